@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Output that cannot be written is a failure: a non-zero status with a
+one-line diagnostic, and endless input into a dead output ends at once."""
+
+import os
+import subprocess
+import sys
+
+from common import command
+
+WAIT = 10
+
+
+def run(cmd, stdout, stdin=None, preexec=None):
+    """Exit status and standard error; None for the status when it hangs.
+    Without a given input, the program gets a whole dialogue."""
+    given = None if stdin else {"input": b"12\nn\n"}
+    try:
+        done = subprocess.run(cmd, **(given or {"stdin": stdin}), stdout=stdout,
+                              stderr=subprocess.PIPE, preexec_fn=preexec, timeout=WAIT)
+    except subprocess.TimeoutExpired:
+        return None, b""
+    return done.returncode, done.stderr
+
+
+def full_device(cmd):
+    with open("/dev/full", "wb") as full:
+        return run(cmd, full)
+
+
+def closed_stdout(cmd):
+    return run(cmd, None, preexec=lambda: os.close(1))
+
+
+def endless_input_into_full_device(cmd):
+    with open("/dev/full", "wb") as full:
+        endless = subprocess.Popen(["yes", "abc"], stdout=subprocess.PIPE)
+        try:
+            return run(cmd, full, stdin=endless.stdout)
+        finally:
+            endless.kill()
+            endless.wait()
+            endless.stdout.close()
+
+
+def main():
+    cmd, _ = command()
+    cases = [
+        ("full_device_fails", full_device),
+        ("closed_stdout_fails", closed_stdout),
+        ("endless_input_into_full_device_ends", endless_input_into_full_device),
+    ]
+    failed = 0
+    for name, case in cases:
+        status, err = case(cmd)
+        problems = []
+        if status is None:
+            problems.append("hung for %ds" % WAIT)
+        elif status == 0:
+            problems.append("exit status 0, expected a failure")
+        elif err.count(b"\n") != 1 or not err.endswith(b"\n"):
+            problems.append("expected a one-line diagnostic, got %r" % err)
+        print(("FAIL " if problems else "ok   ") + name)
+        for line in problems:
+            print("     " + line)
+        failed += bool(problems)
+    print("%d passed, %d failed" % (len(cases) - failed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

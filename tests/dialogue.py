@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""A dialogue through pipes, as a person would have it: each entry is typed
+only once the prompt is there, each answer once the question is there. A
+program that waits for input with its text still unwritten fails here."""
+
+import os
+import select
+import subprocess
+import sys
+import time
+
+from common import COMPLAINT as H, PROMPT as P, command, native, report, show
+
+WAIT = 5  # seconds for a piece of text to arrive
+
+
+class Fault(Exception):
+    pass
+
+
+def expect(proc, want):
+    """Reads until exactly `want` has arrived; more, or less in time, is a fault."""
+    got = b""
+    deadline = time.monotonic() + WAIT
+    while len(got) < len(want) and want.startswith(got):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([proc.stdout], [], [], left)[0]:
+            raise Fault("waited %ds for %s, got only %s" % (WAIT, show(want), show(got)))
+        chunk = os.read(proc.stdout.fileno(), 4096)
+        if not chunk:
+            break
+        got += chunk
+    if got != want:
+        raise Fault("expected %s, got %s" % (show(want), show(got)))
+
+
+def expect_end(proc):
+    """Reads to the end of output; anything more is a fault."""
+    got = b""
+    deadline = time.monotonic() + WAIT
+    while True:
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([proc.stdout], [], [], left)[0]:
+            raise Fault("output did not end within %ds after %s" % (WAIT, show(got)))
+        chunk = os.read(proc.stdout.fileno(), 4096)
+        if not chunk:
+            break
+        got += chunk
+    if got:
+        raise Fault("unexpected output at the end: %s" % show(got))
+
+
+def type_in(proc, text):
+    proc.stdin.write(text)
+    proc.stdin.flush()
+
+
+def main():
+    cmd, crlf = command()
+    steps = [  # (what arrives, what is then typed)
+        (P, b"12\n"),
+        (report(12, [2, 3, 4, 6]), b"i\n"),
+        (P, b"abc\n"),
+        (H + P, b"\n4\n"),
+        (report(4, [2]), b"n\n"),
+    ]
+    proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL)
+    try:
+        for arrives, typed in steps:
+            expect(proc, native(arrives, crlf))
+            type_in(proc, typed)
+        expect_end(proc)
+        status = proc.wait(timeout=WAIT)
+        if status != 0:
+            raise Fault("exit status %d, expected 0" % status)
+    except (Fault, subprocess.TimeoutExpired, BrokenPipeError) as e:
+        print("FAIL dialogue_through_pipes: %s" % e)
+        print("0 passed, 1 failed")
+        return 1
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+        proc.wait()
+    print("ok   dialogue_through_pipes")
+    print("1 passed, 0 failed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
