@@ -17,7 +17,8 @@ def report(n, divisors):
 
 def command():
     """argv after the script: [--crlf] program [args...]. --crlf says that the
-    program writes a line end as CR LF."""
+    program writes a line end as CR LF. The program may be an emulator followed
+    by the real one."""
     args = sys.argv[1:]
     crlf = bool(args) and args[0] == "--crlf"
     if crlf:

@@ -5,6 +5,7 @@ one-line diagnostic, and endless input into a dead output ends at once."""
 import os
 import subprocess
 import sys
+import tempfile
 
 from common import command
 
@@ -15,12 +16,15 @@ def run(cmd, stdout, stdin=None, preexec=None):
     """Exit status and standard error; None for the status when it hangs.
     Without a given input, the program gets a whole dialogue."""
     given = None if stdin else {"input": b"12\nn\n"}
-    try:
-        done = subprocess.run(cmd, **(given or {"stdin": stdin}), stdout=stdout,
-                              stderr=subprocess.PIPE, preexec_fn=preexec, timeout=WAIT)
-    except subprocess.TimeoutExpired:
-        return None, b""
-    return done.returncode, done.stderr
+    # A file, not a pipe: a helper process of an emulator may keep a pipe open.
+    with tempfile.TemporaryFile() as err:
+        try:
+            done = subprocess.run(cmd, **(given or {"stdin": stdin}), stdout=stdout,
+                                  stderr=err, preexec_fn=preexec, timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            return None, b""
+        err.seek(0)
+        return done.returncode, err.read()
 
 
 def full_device(cmd):

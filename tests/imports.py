@@ -1,0 +1,27 @@
+#!/usr/bin/env python3
+"""The Windows program must import only DLLs that every Windows has, so that
+it runs from a bare folder.
+
+usage: imports.py OBJDUMP PROGRAM"""
+
+import re
+import subprocess
+import sys
+
+SYSTEM = {"kernel32.dll", "msvcrt.dll", "user32.dll", "advapi32.dll", "ucrtbase.dll"}
+
+
+def main():
+    objdump, program = sys.argv[1:]
+    headers = subprocess.run([objdump, "-p", program], stdout=subprocess.PIPE, check=True,
+                             timeout=60, text=True).stdout
+    dlls = re.findall(r"DLL Name: (\S+)", headers)
+    foreign = [d for d in dlls if d.lower() not in SYSTEM and not d.lower().startswith("api-ms-win-")]
+    ok = bool(dlls) and not foreign
+    print(("ok   " if ok else "FAIL ") + "imports_only_system_dlls: " + ", ".join(dlls))
+    print("%d passed, %d failed" % (ok, not ok))
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""Builds the package that the build is configured for, unpacks it the way
+an installer would, checks what it holds and runs the installed program
+through one transcript.
+
+usage: package.py CPACK CPACK_CONFIG [--crlf] [emulator...]"""
+
+import glob
+import os
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+from transcripts import ROWS, check
+
+
+def unpack(package, root):
+    """The installed program and the files that must come with it."""
+    if package.endswith(".deb"):
+        subprocess.run(["dpkg", "-x", package, root], check=True, timeout=60)
+        return os.path.join(root, "usr/bin/osztok"), []
+    with zipfile.ZipFile(package) as z:
+        z.extractall(root)
+    (top,) = glob.glob(os.path.join(root, "*"))
+    program = os.path.join(top, "osztok.exe")
+    os.chmod(program, 0o755)
+    return program, [os.path.join(top, "README.md")]
+
+
+def main():
+    cpack, config, *rest = sys.argv[1:]
+    crlf = rest[:1] == ["--crlf"]
+    emulator = rest[1:] if crlf else rest
+    with tempfile.TemporaryDirectory() as work:
+        subprocess.run([cpack, "--config", config, "-B", work], check=True,
+                       stdout=subprocess.DEVNULL, timeout=120)
+        packages = glob.glob(os.path.join(work, "*.deb")) + glob.glob(os.path.join(work, "*.zip"))
+        if len(packages) != 1:
+            print("FAIL expected one package, cpack made %s" % packages)
+            return 1
+        root = os.path.join(work, "root")
+        program, companions = unpack(packages[0], root)
+        problems = ["missing: " + os.path.relpath(f, root)
+                    for f in [program] + companions if not os.path.isfile(f)]
+        if not problems:
+            name, given, want, status = ROWS[0]
+            problems = check(emulator + [program], crlf, name, given, want, status)
+    print(("FAIL " if problems else "ok   ") + "installed_" + os.path.basename(packages[0]))
+    for line in problems:
+        print("     " + line)
+    print("%d passed, %d failed" % (not problems, bool(problems)))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
