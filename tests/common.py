@@ -42,3 +42,17 @@ def first_difference(got, want):
         if a != b:
             return i
     return min(len(got), len(want))
+
+
+def summarize(results):
+    """Prints each (name, problems) as it comes, then the closing count;
+    returns the exit status."""
+    passed = failed = 0
+    for name, problems in results:
+        print(("FAIL " if problems else "ok   ") + name, flush=True)
+        for line in problems:
+            print("     " + line)
+        passed += not problems
+        failed += bool(problems)
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0

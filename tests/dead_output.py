@@ -7,7 +7,7 @@ import subprocess
 import sys
 import tempfile
 
-from common import command
+from common import command, show, summarize
 
 WAIT = 10
 
@@ -54,22 +54,17 @@ def main():
         ("closed_stdout_fails", closed_stdout),
         ("endless_input_into_full_device_ends", endless_input_into_full_device),
     ]
-    failed = 0
-    for name, case in cases:
-        status, err = case(cmd)
-        problems = []
-        if status is None:
-            problems.append("hung for %ds" % WAIT)
-        elif status == 0:
-            problems.append("exit status 0, expected a failure")
-        elif err.count(b"\n") != 1 or not err.endswith(b"\n"):
-            problems.append("expected a one-line diagnostic, got %r" % err)
-        print(("FAIL " if problems else "ok   ") + name)
-        for line in problems:
-            print("     " + line)
-        failed += bool(problems)
-    print("%d passed, %d failed" % (len(cases) - failed, failed))
-    return 1 if failed else 0
+    return summarize((name, judge(*case(cmd))) for name, case in cases)
+
+
+def judge(status, err):
+    if status is None:
+        return ["hung for %ds" % WAIT]
+    if status == 0:
+        return ["exit status 0, expected a failure"]
+    if err.count(b"\n") != 1 or not err.endswith(b"\n"):
+        return ["expected a one-line diagnostic, got " + show(err)]
+    return []
 
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@ import subprocess
 import sys
 import time
 
-from common import COMPLAINT as H, PROMPT as P, command, native, report, show
+from common import COMPLAINT as H, PROMPT as P, command, native, report, show, summarize
 
 WAIT = 5  # seconds for a piece of text to arrive
 
@@ -57,6 +57,10 @@ def type_in(proc, text):
 
 def main():
     cmd, crlf = command()
+    return summarize([("dialogue_through_pipes", converse(cmd, crlf))])
+
+
+def converse(cmd, crlf):
     steps = [  # (what arrives, what is then typed)
         (P, b"12\n"),
         (report(12, [2, 3, 4, 6]), b"i\n"),
@@ -75,16 +79,12 @@ def main():
         if status != 0:
             raise Fault("exit status %d, expected 0" % status)
     except (Fault, subprocess.TimeoutExpired, BrokenPipeError) as e:
-        print("FAIL dialogue_through_pipes: %s" % e)
-        print("0 passed, 1 failed")
-        return 1
+        return [str(e)]
     finally:
         if proc.poll() is None:
             proc.kill()
         proc.wait()
-    print("ok   dialogue_through_pipes")
-    print("1 passed, 0 failed")
-    return 0
+    return []
 
 
 if __name__ == "__main__":

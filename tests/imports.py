@@ -8,6 +8,8 @@ import re
 import subprocess
 import sys
 
+from common import summarize
+
 SYSTEM = {"kernel32.dll", "msvcrt.dll", "user32.dll", "advapi32.dll", "ucrtbase.dll"}
 
 
@@ -17,10 +19,8 @@ def main():
                              timeout=60, text=True).stdout
     dlls = re.findall(r"DLL Name: (\S+)", headers)
     foreign = [d for d in dlls if d.lower() not in SYSTEM and not d.lower().startswith("api-ms-win-")]
-    ok = bool(dlls) and not foreign
-    print(("ok   " if ok else "FAIL ") + "imports_only_system_dlls: " + ", ".join(dlls))
-    print("%d passed, %d failed" % (ok, not ok))
-    return 0 if ok else 1
+    problems = ["imports %s" % ", ".join(dlls)] if foreign or not dlls else []
+    return summarize([("imports_only_system_dlls", problems)])
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@ import sys
 import tempfile
 import zipfile
 
+from common import summarize
 from transcripts import ROWS, check
 
 
@@ -33,24 +34,22 @@ def main():
     crlf = rest[:1] == ["--crlf"]
     emulator = rest[1:] if crlf else rest
     with tempfile.TemporaryDirectory() as work:
-        subprocess.run([cpack, "--config", config, "-B", work], check=True,
-                       stdout=subprocess.DEVNULL, timeout=120)
-        packages = glob.glob(os.path.join(work, "*.deb")) + glob.glob(os.path.join(work, "*.zip"))
-        if len(packages) != 1:
-            print("FAIL expected one package, cpack made %s" % packages)
-            return 1
-        root = os.path.join(work, "root")
-        program, companions = unpack(packages[0], root)
-        problems = ["missing: " + os.path.relpath(f, root)
-                    for f in [program] + companions if not os.path.isfile(f)]
-        if not problems:
-            name, given, want, status = ROWS[0]
-            problems = check(emulator + [program], crlf, name, given, want, status)
-    print(("FAIL " if problems else "ok   ") + "installed_" + os.path.basename(packages[0]))
-    for line in problems:
-        print("     " + line)
-    print("%d passed, %d failed" % (not problems, bool(problems)))
-    return 1 if problems else 0
+        return summarize([("installed_package_runs", install_and_run(cpack, config, work, crlf, emulator))])
+
+
+def install_and_run(cpack, config, work, crlf, emulator):
+    made = subprocess.run([cpack, "--config", config, "-B", work], stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, timeout=120)
+    if made.returncode != 0:
+        return ["cpack failed:"] + made.stdout.decode(errors="replace").splitlines()
+    packages = glob.glob(os.path.join(work, "*.deb")) + glob.glob(os.path.join(work, "*.zip"))
+    if len(packages) != 1:
+        return ["expected one package, cpack made %s" % packages]
+    root = os.path.join(work, "root")
+    program, companions = unpack(packages[0], root)
+    missing = ["missing from %s: %s" % (os.path.basename(packages[0]), os.path.relpath(f, root))
+               for f in [program] + companions if not os.path.isfile(f)]
+    return missing or check(emulator + [program], crlf, *ROWS[0])
 
 
 if __name__ == "__main__":

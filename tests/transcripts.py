@@ -5,7 +5,8 @@ status out. One row per behaviour."""
 import subprocess
 import sys
 
-from common import COMPLAINT as H, PROMPT as P, QUESTION as Q, command, first_difference, native, report, show
+from common import (COMPLAINT as H, PROMPT as P, command, first_difference, native, report, show,
+                    summarize)
 
 R12 = report(12, [2, 3, 4, 6])
 INT_MAX = 2147483647
@@ -66,15 +67,7 @@ def check(cmd, crlf, name, given, want, status):
 
 def main():
     cmd, crlf = command()
-    failed = 0
-    for name, given, want, status in ROWS:
-        problems = check(cmd, crlf, name, given, want, status)
-        print(("FAIL " if problems else "ok   ") + name)
-        for line in problems:
-            print("     " + line)
-        failed += bool(problems)
-    print("%d passed, %d failed" % (len(ROWS) - failed, failed))
-    return 1 if failed else 0
+    return summarize((row[0], check(cmd, crlf, *row)) for row in ROWS)
 
 
 if __name__ == "__main__":
