@@ -19,13 +19,16 @@ def command():
     """argv after the script: [--crlf] program [args...]. --crlf says that the
     program writes a line end as CR LF. The program may be an emulator followed
     by the real one."""
-    args = sys.argv[1:]
-    crlf = bool(args) and args[0] == "--crlf"
-    if crlf:
-        args = args[1:]
+    args, crlf = runner(sys.argv[1:])
     if not args:
         sys.exit("usage: %s [--crlf] program [args...]" % sys.argv[0])
     return args, crlf
+
+
+def runner(args):
+    """Splits a leading --crlf off the words that run the program."""
+    crlf = args[:1] == ["--crlf"]
+    return args[crlf:], crlf
 
 
 def native(expected, crlf):

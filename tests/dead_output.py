@@ -15,11 +15,11 @@ WAIT = 10
 def run(cmd, stdout, stdin=None, preexec=None):
     """Exit status and standard error; None for the status when it hangs.
     Without a given input, the program gets a whole dialogue."""
-    given = None if stdin else {"input": b"12\nn\n"}
+    feed = {"stdin": stdin} if stdin else {"input": b"12\nn\n"}
     # A file, not a pipe: a helper process of an emulator may keep a pipe open.
     with tempfile.TemporaryFile() as err:
         try:
-            done = subprocess.run(cmd, **(given or {"stdin": stdin}), stdout=stdout,
+            done = subprocess.run(cmd, **feed, stdout=stdout,
                                   stderr=err, preexec_fn=preexec, timeout=WAIT)
         except subprocess.TimeoutExpired:
             return None, b""

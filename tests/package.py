@@ -12,7 +12,7 @@ import sys
 import tempfile
 import zipfile
 
-from common import summarize
+from common import runner, summarize
 from transcripts import ROWS, check
 
 
@@ -24,15 +24,12 @@ def unpack(package, root):
     with zipfile.ZipFile(package) as z:
         z.extractall(root)
     (top,) = glob.glob(os.path.join(root, "*"))
-    program = os.path.join(top, "osztok.exe")
-    os.chmod(program, 0o755)
-    return program, [os.path.join(top, "README.md")]
+    return os.path.join(top, "osztok.exe"), [os.path.join(top, "README.md")]
 
 
 def main():
     cpack, config, *rest = sys.argv[1:]
-    crlf = rest[:1] == ["--crlf"]
-    emulator = rest[1:] if crlf else rest
+    emulator, crlf = runner(rest)
     with tempfile.TemporaryDirectory() as work:
         return summarize([("installed_package_runs", install_and_run(cpack, config, work, crlf, emulator))])
 
