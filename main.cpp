@@ -5,9 +5,10 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
-#include <string>
+#include <locale>
 
 // "Adja meg a pozitív egész számot: "
 const char *const prompt = "Adja meg a pozit\355v eg\351sz sz\341mot: ";
@@ -19,12 +20,16 @@ const char *const summary_head = "A(z) ";
 const char *const summary_mid = " val\363di oszt\363inak sz\341ma: ";
 // "Futtassam újra? (I/N)"
 const char *const question = "Futtassam \372jra? (I/N)";
+// "osztok: nem olvasható a bemenet" (the input cannot be read)
+const char *const read_error = "osztok: nem olvashat\363 a bemenet";
 // "osztok: nem írható a kimenet" (the output cannot be written)
 const char *const write_error = "osztok: nem \355rhat\363 a kimenet";
 
 int count(int n);
-int number(const std::string &str);
+bool entry(int &n);
+bool waiting();
 int stop();
+int fail(const char *what, int cause);
 
 int main()
 {
@@ -34,11 +39,8 @@ int main()
         bool hiba = false;
         do {
             std::cout << prompt;
-            std::string str;
-            // The tie flushes the prompt before the read, so a dead output shows here.
-            if (!(std::cin >> str) || !std::cout)
+            if (!waiting() || !entry(n))
                 return stop();
-            n = number(str);
             hiba = n < 1;
             if (hiba)
                 std::cout << complaint << std::endl;
@@ -46,7 +48,7 @@ int main()
         const int s = count(n);
         std::cout << summary_head << n << summary_mid << s << std::endl;
         std::cout << std::endl << question;
-        if (!(std::cin >> ch) || !std::cout)
+        if (!waiting() || !(std::cin >> ch))
             return stop();
     } while (ch != 'n' && ch != 'N');
     return 0;
@@ -65,25 +67,74 @@ int count(int n)
     return s;
 }
 
-// The leading sign and digits of the word, the rest ignored; 0 when there are
-// none. A value beyond int is 0 too, so that it is rejected, not wrapped.
-int number(const std::string &str)
+// Reads one word and sets n to its leading sign and digits, the rest ignored:
+// 0 when there are none or when the number is beyond int, so that it is
+// rejected, not wrapped. A word may be of any length, so only its value is
+// kept, never the word. False when no word could be read.
+bool entry(int &n)
 {
-    errno = 0;
-    const long long v = std::strtoll(str.c_str(), nullptr, 10);
-    if (errno == ERANGE || v < INT_MIN || v > INT_MAX)
-        return 0;
-    return static_cast<int>(v);
+    using traits = std::char_traits<char>;
+    char c = 0;
+    if (!(std::cin >> c))
+        return false;
+    const auto &ctype = std::use_facet<std::ctype<char>>(std::cin.getloc());
+    std::streambuf &in = *std::cin.rdbuf();
+    bool leading = true;  // still in the leading digits
+    long long v = 0;      // stops growing just past the int range
+    const auto take = [&](char d) {
+        leading = leading && d >= '0' && d <= '9';
+        if (leading && v <= INT_MAX + 1LL)
+            v = v * 10 + (d - '0');
+    };
+    const bool minus = c == '-';
+    if (!minus && c != '+')
+        take(c);
+    const auto eof = traits::eof();
+    auto x = in.sgetc();
+    for (; !traits::eq_int_type(x, eof) && !ctype.is(std::ctype_base::space, traits::to_char_type(x));
+         x = in.snextc())
+        take(traits::to_char_type(x));
+    if (traits::eq_int_type(x, eof)) {
+        // The word ran to the end of input, or the input failed under it.
+        std::cin.setstate(std::ios::eofbit);
+        if (std::ferror(stdin))
+            return false;
+    }
+    v = minus ? -v : v;
+    n = v < INT_MIN || v > INT_MAX ? 0 : static_cast<int>(v);
+    return true;
 }
 
-// Input is over or the output is dead. A line end lets a terminal's next
-// prompt start on a fresh line; a dead output is a failure.
+// The prompt or the question must be out before the program waits for input,
+// and a dead output must end the run rather than wait.
+bool waiting()
+{
+    return static_cast<bool>(std::cout.flush());
+}
+
+// Input is over, cannot be read, or the output is dead. A line end lets a
+// terminal's next prompt start on a fresh line. Each check comes straight
+// after the call that failed, so errno still holds its cause.
 int stop()
 {
-    if (std::cout)
-        std::cout << std::endl;
-    if (std::cout)
-        return 0;
-    std::cerr << write_error << std::endl;
+    const int cause = errno;
+    if (!std::cout)
+        return fail(write_error, cause);
+    const bool unreadable = std::ferror(stdin) || std::cin.bad();
+    std::cout << std::endl;
+    if (unreadable)
+        return fail(read_error, std::ferror(stdin) ? cause : 0);
+    if (!std::cout)
+        return fail(write_error, errno);
+    return 0;
+}
+
+// One line on standard error, with the system's cause when there is one.
+int fail(const char *what, int cause)
+{
+    std::cerr << what;
+    if (cause != 0)
+        std::cerr << ": " << std::strerror(cause);
+    std::cerr << std::endl;
     return 1;
 }

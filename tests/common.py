@@ -1,11 +1,18 @@
 """What the tests share: the program's texts as bytes, the command that runs
 it, and a readable way to show bytes that a UTF-8 screen would garble."""
 
+import os
+import select
+import selectors
+import subprocess
 import sys
+import time
 
 PROMPT = b"Adja meg a pozit\xedv eg\xe9sz sz\xe1mot: "
 COMPLAINT = b"Hib\xe1s sz\xe1mforma!\n"
 QUESTION = b"Futtassam \xfajra? (I/N)"
+READ_ERROR = b"osztok: nem olvashat\xf3 a bemenet: "
+WRITE_ERROR = b"osztok: nem \xedrhat\xf3 a kimenet: "
 
 
 def report(n, divisors):
@@ -40,6 +47,12 @@ def show(data):
     return repr(bytes(data))[1:]
 
 
+def diagnostic(err, start):
+    """Whether err is one line that starts so and goes on to name a cause."""
+    line, end, rest = err.partition(b"\n")
+    return bool(end) and not rest and line.startswith(start) and len(line.rstrip(b"\r")) > len(start)
+
+
 def first_difference(got, want):
     for i, (a, b) in enumerate(zip(got, want)):
         if a != b:
@@ -49,13 +62,147 @@ def first_difference(got, want):
 
 def summarize(results):
     """Prints each (name, problems) as it comes, then the closing count;
-    returns the exit status."""
-    passed = failed = 0
+    returns the exit status. Problems given as a string are the reason why
+    the case was skipped."""
+    passed = failed = skipped = 0
     for name, problems in results:
+        if isinstance(problems, str):
+            print("skip %s: %s" % (name, problems), flush=True)
+            skipped += 1
+            continue
         print(("FAIL " if problems else "ok   ") + name, flush=True)
         for line in problems:
             print("     " + line)
         passed += not problems
         failed += bool(problems)
-    print("%d passed, %d failed" % (passed, failed))
+    print("%d passed, %d failed" % (passed, failed) + (", %d skipped" % skipped if skipped else ""))
     return 1 if failed else 0
+
+
+class Run:
+    """How one run ended: status (None when it had to be killed), what came
+    on standard output and error, peak memory in KiB, and what went wrong
+    with the run itself (a hang, a flood), if anything."""
+
+    def __init__(self):
+        self.status, self.out, self.err, self.peak_kib, self.problem = None, b"", b"", 0, None
+
+    def stderr_lines(self):
+        return ["  stderr:   " + show(self.err)] if self.err else []
+
+
+def run(cmd, given=b"", timeout=5, limit=1 << 20, stdin=None, stdout=None, preexec=None):
+    """Runs cmd to its end, feeding `given` (unless a ready `stdin` is passed)
+    and capturing standard output (unless a ready `stdout` is passed) and
+    error, and sampling its peak memory. A run that outlives `timeout` seconds, or writes more than `limit`
+    bytes to either, is killed, so a hang or a flood costs neither time nor
+    memory. The end is the exit of the process, not the end of its output:
+    a helper process of an emulator may hold a pipe open."""
+    res = Run()
+    proc = subprocess.Popen(cmd, stdin=subprocess.PIPE if stdin is None else stdin,
+                            stdout=subprocess.PIPE if stdout is None else stdout,
+                            stderr=subprocess.PIPE, preexec_fn=preexec)
+    sel = selectors.DefaultSelector()
+    got = {proc.stderr: bytearray()}
+    if proc.stdout:
+        got[proc.stdout] = bytearray()
+    for f in got:
+        os.set_blocking(f.fileno(), False)
+        sel.register(f, selectors.EVENT_READ)
+    if proc.stdin:
+        os.set_blocking(proc.stdin.fileno(), False)
+        sel.register(proc.stdin, selectors.EVENT_WRITE)
+    pending = memoryview(given)
+    deadline = time.monotonic() + timeout
+    try:
+        while True:
+            res.peak_kib = max(res.peak_kib, peak_kib(proc.pid))
+            pid, status = os.waitpid(proc.pid, os.WNOHANG)
+            if pid:
+                proc.returncode = res.status = os.waitstatus_to_exitcode(status)
+                for f in got:
+                    drain(f, got[f], limit)
+                break
+            left = deadline - time.monotonic()
+            if left <= 0:
+                res.problem = "hung for %gs" % timeout
+                break
+            for key, _ in sel.select(min(left, 0.05)):
+                f = key.fileobj
+                if f is proc.stdin:
+                    sent = feed(f, pending) if pending else None
+                    if sent is None:
+                        sel.unregister(f)
+                        f.close()
+                    else:
+                        pending = pending[sent:]
+                elif not drain(f, got[f], limit):
+                    sel.unregister(f)
+            if any(len(b) > limit for b in got.values()):
+                res.problem = "flooded: more than %d bytes of output" % limit
+                break
+    finally:
+        if proc.returncode is None:
+            proc.kill()
+            proc.wait()
+        for f in [proc.stdin, proc.stdout, proc.stderr]:
+            if f and not f.closed:
+                f.close()
+        sel.close()
+    res.out, res.err = bytes(got.get(proc.stdout, b"")), bytes(got[proc.stderr])
+    return res
+
+
+def peak_kib(pid):
+    """The peak memory of a running process so far. Read while it runs, since
+    the peak that the kernel reports at its end includes the memory of the
+    test that forked it."""
+    try:
+        with open("/proc/%d/status" % pid, "rb") as status:
+            for line in status:
+                if line.startswith(b"VmHWM:"):
+                    return int(line.split()[1])
+    except (OSError, ValueError):
+        pass
+    return 0
+
+
+def settled_kib(cmd, timeout=5):
+    """The peak memory of the program once it waits at its first prompt: what
+    a run of any input should stay near. None if the prompt does not come."""
+    proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL)
+    try:
+        if not select.select([proc.stdout], [], [], timeout)[0]:
+            return None
+        time.sleep(0.1)  # the rest of a prompt that came in pieces
+        return peak_kib(proc.pid)
+    finally:
+        proc.kill()
+        proc.wait()
+        proc.stdin.close()
+        proc.stdout.close()
+
+
+def feed(pipe, data):
+    """Writes what the pipe takes now: how many bytes, or None once the
+    reader has gone."""
+    try:
+        return os.write(pipe.fileno(), data[:65536])
+    except BlockingIOError:
+        return 0
+    except BrokenPipeError:
+        return None
+
+
+def drain(pipe, into, limit):
+    """Reads what is there now, up to just past the limit; False at the end."""
+    while len(into) <= limit:
+        try:
+            chunk = os.read(pipe.fileno(), 65536)
+        except BlockingIOError:
+            return True
+        if not chunk:
+            return False
+        into += chunk
+    return True

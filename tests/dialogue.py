@@ -7,6 +7,7 @@ import os
 import select
 import subprocess
 import sys
+import tempfile
 import time
 
 from common import COMPLAINT as H, PROMPT as P, command, native, report, show, summarize
@@ -61,6 +62,16 @@ def main():
 
 
 def converse(cmd, crlf):
+    with tempfile.TemporaryFile() as err:
+        problems = converse_into(cmd, crlf, err)
+        err.seek(0)
+        said = err.read()
+    if said:
+        problems += ["unexpected standard error: " + show(said)]
+    return problems
+
+
+def converse_into(cmd, crlf, err):
     steps = [  # (what arrives, what is then typed)
         (P, b"12\n"),
         (report(12, [2, 3, 4, 6]), b"i\n"),
@@ -69,7 +80,7 @@ def converse(cmd, crlf):
         (report(4, [2]), b"n\n"),
     ]
     proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL)
+                            stderr=err)
     try:
         for arrives, typed in steps:
             expect(proc, native(arrives, crlf))

@@ -1,17 +1,25 @@
 #!/usr/bin/env python3
-"""Whole runs of the program: input bytes in, exact output bytes and exit
-status out. One row per behaviour."""
+"""Whole runs of the program: input bytes in, exact output bytes, standard
+error and exit status out. One row per behaviour."""
 
+import os
 import subprocess
 import sys
 
-from common import (COMPLAINT as H, PROMPT as P, command, first_difference, native, report, show,
-                    summarize)
+from common import (COMPLAINT as H, PROMPT as P, READ_ERROR, command, diagnostic, first_difference,
+                    native, report, run, settled_kib, show, summarize)
 
 R12 = report(12, [2, 3, 4, 6])
 INT_MAX = 2147483647
+HUGE = 30_000_000  # bytes in a word: far more than a bounded reader may keep
 
-# (name, input, expected output, exit status)
+# Inputs that are not bytes: standard input a directory, not open at all, or
+# a non-blocking pipe that holds 12 and then, still open, nothing.
+DIRECTORY, CLOSED, NONBLOCKING = "a directory", "closed", "non-blocking"
+
+# (name, input, expected output, how it ends: 0 with nothing on standard
+# error, or the start of the one line on standard error that names a cause,
+# and exit status 1)
 ROWS = [
     ("entry_then_n_ends", b"12\nn\n", P + R12, 0),
     ("entry_then_N_ends", b"12\nN\n", P + R12, 0),
@@ -40,34 +48,85 @@ ROWS = [
     ("divisors_of_a_prime", b"97 n", P + report(97, []), 0),
     ("divisors_of_a_power_of_two", b"64 n", P + report(64, [2, 4, 8, 16, 32]), 0),
     ("largest_int_is_accepted", b"%d n" % INT_MAX, P + report(INT_MAX, []), 0),
+    ("huge_word_of_zeros_then_12", b"0" * HUGE + b"12 n", P + R12, 0),
+    ("huge_number_is_rejected_and_next_entry_works", b"1" * HUGE + b" 12 n", P + H + P + R12, 0),
+    ("12_then_a_huge_tail_is_12", b"12" + b"x" * HUGE + b" n", P + R12, 0),
+    ("huge_word_at_end_of_input", b"12 i " + b"9" * HUGE, P + R12 + P + H + P + b"\n", 0),
+    ("stdin_is_a_directory", DIRECTORY, P + b"\n", READ_ERROR),
+    ("stdin_is_closed", CLOSED, P + b"\n", READ_ERROR),
+    ("read_fails_inside_a_word", NONBLOCKING, P + b"\n", READ_ERROR),
 ]
 
-# Generous for a billion candidates in a slow (sanitized or emulated) build,
-# yet a hang still fails within a minute.
+# Cases that Windows cannot have, with the reason.
+NOT_ON_WINDOWS = {
+    "read_fails_inside_a_word": "a read from a non-blocking pipe waits there instead of failing",
+}
+
+# Generous for a billion candidates or a huge word in a slow (sanitized or
+# emulated) build, yet a hang still fails within a minute.
 TIMEOUT = {"largest_int_is_accepted": 60}
+# Rows whose peak memory must stay near that of the program waiting at its
+# first prompt: a program that keeps the word grows by its size.
+BOUNDED = {name: 60 for name, *_ in ROWS if name.startswith(("huge", "12_then_a_huge"))}
+TIMEOUT.update(BOUNDED)
+SLACK_KIB = 4096
 
 
-def check(cmd, crlf, name, given, want, status):
+def check(cmd, crlf, name, given, want, ends, baseline_kib=None):
+    if crlf and name in NOT_ON_WINDOWS:
+        return NOT_ON_WINDOWS[name]
     want = native(want, crlf)
-    try:
-        done = subprocess.run(cmd, input=given, stdout=subprocess.PIPE,
-                              stderr=subprocess.DEVNULL, timeout=TIMEOUT.get(name, 5))
-    except subprocess.TimeoutExpired as e:
-        return ["hung; output so far: " + show(e.stdout or b"")]
+    done = start(cmd, given, TIMEOUT.get(name, 5), 4 * len(want) + 4096)
+    if done.problem:
+        return [done.problem, "  got:      " + show(done.out[:200])] + done.stderr_lines()
     problems = []
-    if done.returncode != status:
-        problems.append("exit status %d, expected %d" % (done.returncode, status))
-    if done.stdout != want:
-        at = first_difference(done.stdout, want)
+    status = 0 if ends == 0 else 1
+    if done.status != status:
+        problems.append("exit status %s, expected %d" % (done.status, status))
+    if done.out != want:
+        at = first_difference(done.out, want)
         problems += ["output differs at byte %d" % at,
-                     "  got:      " + show(done.stdout),
+                     "  got:      " + show(done.out),
                      "  expected: " + show(want)]
+    if ends == 0 and done.err:
+        problems.append("expected nothing on standard error")
+    elif ends != 0 and not diagnostic(done.err, ends):
+        problems.append("expected one line on standard error: %s and a cause" % show(ends))
+    if problems:
+        problems += done.stderr_lines()
+    if baseline_kib is not None and done.peak_kib > baseline_kib + SLACK_KIB:
+        problems.append("peak memory %d KiB, %d KiB more than at the first prompt"
+                        % (done.peak_kib, done.peak_kib - baseline_kib))
     return problems
+
+
+def start(cmd, given, timeout, limit):
+    if given == DIRECTORY:
+        fd = os.open("/", os.O_RDONLY)
+        try:
+            return run(cmd, stdin=fd, timeout=timeout, limit=limit)
+        finally:
+            os.close(fd)
+    if given == CLOSED:
+        return run(cmd, stdin=subprocess.DEVNULL, timeout=timeout, limit=limit,
+                   preexec=lambda: os.close(0))
+    if given == NONBLOCKING:
+        silent, speaker = os.pipe()
+        os.write(speaker, b"12")
+        os.set_blocking(silent, False)
+        try:
+            return run(cmd, stdin=silent, timeout=timeout, limit=limit)
+        finally:
+            os.close(silent)
+            os.close(speaker)
+    return run(cmd, given, timeout=timeout, limit=limit)
 
 
 def main():
     cmd, crlf = command()
-    return summarize((row[0], check(cmd, crlf, *row)) for row in ROWS)
+    baseline = settled_kib(cmd)
+    return summarize((row[0], check(cmd, crlf, *row, baseline if row[0] in BOUNDED else None))
+                     for row in ROWS)
 
 
 if __name__ == "__main__":
