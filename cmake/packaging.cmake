@@ -1,7 +1,4 @@
 # Packages: a .deb where the build is for Linux, a .zip where it is for Windows.
-set(OSZTOK_MAINTAINER "osztok maintainers <maintainers@users.noreply.c-seed-809c62a9.example>"
-  CACHE STRING "Maintainer named in the packages")
-
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "osztok maintainers")
 set(CPACK_PACKAGE_CONTACT ${OSZTOK_MAINTAINER})
@@ -21,6 +18,15 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION math)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Its texts read right on a UTF-8 terminal through luit.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS luit)
 endif()
+
+# The source package holds the tracked files: none of the build folders (one
+# holds a Wine prefix), the repository or the bytecode that the tests leave.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
+# Regular expressions, written out again into the config, so escaped twice.
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git(/|$)" "/build[^/]*/" "/__pycache__/")
 
 include(CPack)
