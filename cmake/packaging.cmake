@@ -29,4 +29,8 @@ set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
 # Regular expressions, written out again into the config, so escaped twice.
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git(/|$)" "/build[^/]*/" "/__pycache__/")
 
+set(CPACK_OSZTOK_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_OSZTOK_RELEASE_EPOCH ${OSZTOK_RELEASE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_time.cmake)
+
 include(CPack)
