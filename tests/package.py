@@ -3,7 +3,10 @@
 an installer would, checks what it holds and runs the installed program
 through one transcript; lintian judges a .deb where it is installed.
 
-usage: package.py CPACK CPACK_CONFIG [--crlf] [emulator...]"""
+usage: package.py CPACK CPACK_CONFIG [--sanitized] [--crlf] [emulator...]
+
+--sanitized: the build is instrumented, so not one that anybody would
+release, and lintian's verdict on it means nothing."""
 
 import glob
 import os
@@ -51,7 +54,9 @@ def holds_its_files(package, program, companions, root):
             for f in [program] + companions if not os.path.isfile(f)]
 
 
-def lintian_finds_nothing(package):
+def lintian_finds_nothing(package, sanitized):
+    if sanitized:
+        return "a sanitized build is not a release"
     if not package.endswith(".deb"):
         return "lintian judges Debian packages only"
     if not shutil.which("lintian"):
@@ -68,7 +73,8 @@ def lintian_finds_nothing(package):
 
 def main():
     cpack, config, *rest = sys.argv[1:]
-    emulator, crlf = runner(rest)
+    sanitized = rest[:1] == ["--sanitized"]
+    emulator, crlf = runner(rest[sanitized:])
     with tempfile.TemporaryDirectory() as work:
         package, problems = make(cpack, config, work)
         if not package:
@@ -79,7 +85,7 @@ def main():
         return summarize([
             ("package_holds_its_files", missing),
             ("installed_program_runs", missing or check(emulator + [program], crlf, *ROWS[0])),
-            ("lintian_finds_nothing", lintian_finds_nothing(package)),
+            ("lintian_finds_nothing", lintian_finds_nothing(package, sanitized)),
         ])
 
 
