@@ -1,14 +1,19 @@
 // osztok: asks for a positive whole number, writes its proper divisors (2 up to
 // half the number) and how many there are, and asks whether to run again.
-// The texts are ISO 8859-2 bytes and go out unchanged, whatever the console's
-// code page.
+// The texts are ISO 8859-2 bytes and go out unchanged; a Windows console is
+// told to read them as code page 1250 for as long as the program runs.
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <locale>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 // "Adja meg a pozitív egész számot: "
 const char *const prompt = "Adja meg a pozit\355v eg\351sz sz\341mot: ";
@@ -25,6 +30,7 @@ const char *const read_error = "osztok: nem olvashat\363 a bemenet";
 // "osztok: nem írható a kimenet" (the output cannot be written)
 const char *const write_error = "osztok: nem \355rhat\363 a kimenet";
 
+void use_text_page();
 int count(int n);
 bool entry(int &n);
 bool waiting();
@@ -33,6 +39,7 @@ int fail(const char *what, int cause);
 
 int main()
 {
+    use_text_page();
     char ch = 0;
     do {
         int n = 0;
@@ -138,3 +145,41 @@ int fail(const char *what, int cause)
     std::cerr << std::endl;
     return 1;
 }
+
+#ifdef _WIN32
+// A Windows console shows bytes in its output code page, 852 or 437 where
+// the user has not chosen otherwise, which garbles the accents. It is shared
+// with the shell that started the program, so its own page goes back on
+// every way out: a return from main, and Ctrl-C, Ctrl-Break or a closed
+// window, which end the process without returning. Pipes and files are
+// left alone.
+UINT own_page = 0;
+
+void restore_page()
+{
+    if (own_page != 0)
+        SetConsoleOutputCP(own_page);
+}
+
+BOOL WINAPI on_console_event(DWORD)
+{
+    restore_page();
+    return FALSE;  // and let the default handler end the process
+}
+
+void use_text_page()
+{
+    DWORD mode = 0;
+    const UINT page = GetConsoleOutputCP();
+    if (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) || page == 1250)
+        return;
+    if (!SetConsoleOutputCP(1250))
+        return;
+    own_page = page;
+    std::atexit(restore_page);
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+#else
+// Elsewhere the terminal's encoding is the user's business (see luit).
+void use_text_page() {}
+#endif
