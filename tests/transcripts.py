@@ -60,6 +60,8 @@ ROWS = [
 # Cases that Windows cannot have, with the reason.
 NOT_ON_WINDOWS = {
     "read_fails_inside_a_word": "a read from a non-blocking pipe waits there instead of failing",
+    "stdin_is_closed": "Wine itself may take the free descriptor 0 as it starts; seen once: "
+                       "'wine client error: recvmsg: Connection reset by peer' before any output",
 }
 
 # Generous for a billion candidates or a huge word in a slow (sanitized or
