@@ -5,15 +5,14 @@ once rather than going on or waiting for input."""
 
 import os
 import resource
-import select
 import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 from common import (PROMPT as P, WRITE_ERROR, Run, command, diagnostic, native, report, run, show,
                     summarize)
+from dialogue import Fault, expect, type_in
 
 WAIT = 10
 R12 = report(12, [2, 3, 4, 6])
@@ -70,10 +69,34 @@ def file_size_limit_mid_dialogue(cmd, crlf):
 def reader_leaves(cmd, crlf, ignore_sigpipe=True):
     """The reader takes the first report, then closes the pipe; the next
     entry makes the program write into it."""
-    done = run_interactively(cmd, native(P + R12, crlf), b"i\n12\nn\n",
-                             (lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
-                             if ignore_sigpipe else None)
-    done.want = native(P + R12, crlf)
+    done = Run()
+    with tempfile.TemporaryFile() as err:
+        proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=err,
+                                preexec_fn=(lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+                                if ignore_sigpipe else None)
+        try:
+            type_in(proc, b"12\n")
+            expect(proc, native(P + R12, crlf))
+            proc.stdout.close()
+            try:
+                type_in(proc, b"i\n12\nn\n")
+            except BrokenPipeError:
+                pass
+            done.status = proc.wait(timeout=WAIT)
+        except Fault as e:
+            done.problem = str(e)
+        except subprocess.TimeoutExpired:
+            done.problem = "hung for %ds" % WAIT
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+            proc.wait()
+            try:
+                proc.stdin.close()
+            except BrokenPipeError:  # what was typed last never went in
+                pass
+        err.seek(0)
+        done.err = err.read()
     return done
 
 
@@ -82,43 +105,6 @@ def reader_leaves_sigpipe_default(cmd, crlf):
         return "Windows has no SIGPIPE: there a closed pipe is the write error above"
     done = reader_leaves(cmd, crlf, ignore_sigpipe=False)
     done.killed_by = signal.SIGPIPE
-    return done
-
-
-def run_interactively(cmd, first, then, preexec):
-    """Types 12, reads what comes up to the length of `first`, closes the
-    output pipe and types `then`."""
-    done = Run()
-    with tempfile.TemporaryFile() as err:
-        proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=err,
-                                preexec_fn=preexec)
-        try:
-            proc.stdin.write(b"12\n")
-            proc.stdin.flush()
-            deadline = time.monotonic() + WAIT
-            while len(done.out) < len(first):
-                left = deadline - time.monotonic()
-                if left <= 0 or not select.select([proc.stdout], [], [], left)[0]:
-                    break
-                chunk = os.read(proc.stdout.fileno(), len(first) - len(done.out))
-                if not chunk:
-                    break
-                done.out += chunk
-            proc.stdout.close()
-            try:
-                proc.stdin.write(then)
-                proc.stdin.close()
-            except BrokenPipeError:
-                pass
-            done.status = proc.wait(timeout=WAIT)
-        except subprocess.TimeoutExpired:
-            done.problem = "hung for %ds" % WAIT
-        finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-        err.seek(0)
-        done.err = err.read()
     return done
 
 
@@ -146,7 +132,7 @@ def judge(done):
         if done.err:
             problems.append("expected nothing on standard error")
     else:
-        if done.status in (0, None) or done.status < 0:
+        if done.status <= 0:
             problems.append("exit status %s, expected a failure" % done.status)
         if not diagnostic(done.err, WRITE_ERROR):
             problems.append("expected one line on standard error: %s and a cause" % show(WRITE_ERROR))

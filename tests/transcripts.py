@@ -69,8 +69,8 @@ NOT_ON_WINDOWS = {
 TIMEOUT = {"largest_int_is_accepted": 60}
 # Rows whose peak memory must stay near that of the program waiting at its
 # first prompt: a program that keeps the word grows by its size.
-BOUNDED = {name: 60 for name, *_ in ROWS if name.startswith(("huge", "12_then_a_huge"))}
-TIMEOUT.update(BOUNDED)
+BOUNDED = {name for name, *_ in ROWS if name.startswith(("huge", "12_then_a_huge"))}
+TIMEOUT.update(dict.fromkeys(BOUNDED, 60))
 SLACK_KIB = 4096
 
 
