@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <locale>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -33,6 +32,8 @@ const char *const write_error = "osztok: nem \355rhat\363 a kimenet";
 void use_text_page();
 int count(int n);
 bool entry(int &n);
+int next_byte();
+bool space(int x);
 bool waiting();
 int stop();
 int fail(const char *what, int cause);
@@ -62,14 +63,36 @@ int main()
 }
 
 // Writes each divisor of n from 2 to n/2 as it is found and returns how many.
+// Every candidate i gets its exact remainder r, with n = q*i + r. Once q <= i,
+// n < i*(i+1), so n/i - n/(i+1) < 1: q falls by at most one per step, and the
+// next remainder is r - q, or r - q + i with q - 1 where that is negative.
+// Then r - q lies within -n..n and r - q + i < 2i <= n: nothing overflows.
 int count(int n)
 {
     int s = 0;
-    for (int i = 2; i <= n / 2; ++i) {
-        if (n % i == 0) {
-            ++s;
-            std::cout << i << ' ';
+    const auto found = [&s](int d) {
+        ++s;
+        std::cout << d << ' ';
+    };
+    int i = 2;
+    int q = 0;
+    int r = 0;
+    for (; i <= n / 2; ++i) {
+        q = n / i;
+        r = n % i;
+        if (r == 0)
+            found(i);
+        if (q <= i)
+            break;
+    }
+    for (++i; i <= n / 2; ++i) {
+        r -= q;
+        if (r < 0) {
+            --q;
+            r += i;
         }
+        if (r == 0)
+            found(i);
     }
     return s;
 }
@@ -80,36 +103,44 @@ int count(int n)
 // kept, never the word. False when no word could be read.
 bool entry(int &n)
 {
-    using traits = std::char_traits<char>;
     char c = 0;
     if (!(std::cin >> c))
         return false;
-    const auto &ctype = std::use_facet<std::ctype<char>>(std::cin.getloc());
-    std::streambuf &in = *std::cin.rdbuf();
-    bool leading = true;  // still in the leading digits
-    long long v = 0;      // stops growing just past the int range
-    const auto take = [&](char d) {
-        leading = leading && d >= '0' && d <= '9';
-        if (leading && v <= INT_MAX + 1LL)
-            v = v * 10 + (d - '0');
-    };
+    // With the streams in step with stdio, the rest of the word is read from
+    // stdin itself: a byte at a time through its buffer, and its error flag
+    // tells a failed read from the end of input.
     const bool minus = c == '-';
-    if (!minus && c != '+')
-        take(c);
-    const auto eof = traits::eof();
-    auto x = in.sgetc();
-    for (; !traits::eq_int_type(x, eof) && !ctype.is(std::ctype_base::space, traits::to_char_type(x));
-         x = in.snextc())
-        take(traits::to_char_type(x));
-    if (traits::eq_int_type(x, eof)) {
-        // The word ran to the end of input, or the input failed under it.
-        std::cin.setstate(std::ios::eofbit);
+    int x = minus || c == '+' ? next_byte() : static_cast<unsigned char>(c);
+    long long v = 0;  // stops growing once it is past the int range
+    for (; x >= '0' && x <= '9'; x = next_byte())
+        if (v <= INT_MAX)
+            v = v * 10 + (x - '0');
+    while (x != EOF && !space(x))
+        x = next_byte();
+    if (x == EOF) {
         if (std::ferror(stdin))
             return false;
+        std::cin.setstate(std::ios::eofbit);
+    } else {
+        std::ungetc(x, stdin);  // the blank that ends the word stays unread
     }
-    v = minus ? -v : v;
-    n = v < INT_MIN || v > INT_MAX ? 0 : static_cast<int>(v);
+    n = minus || v > INT_MAX ? 0 : static_cast<int>(v);  // below 1 either way
     return true;
+}
+
+int next_byte()
+{
+#ifdef _WIN32
+    return std::getc(stdin);
+#else
+    return getc_unlocked(stdin);
+#endif
+}
+
+// The bytes that formatted extraction skips in the "C" locale.
+bool space(int x)
+{
+    return x == ' ' || (x >= '\t' && x <= '\r');
 }
 
 // The prompt or the question must be out before the program waits for input,
