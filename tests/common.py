@@ -2,7 +2,6 @@
 it, and a readable way to show bytes that a UTF-8 screen would garble."""
 
 import os
-import select
 import selectors
 import subprocess
 import sys
@@ -81,7 +80,7 @@ def summarize(results):
 
 class Run:
     """How one run ended: status (None when it had to be killed), what came
-    on standard output and error, peak memory in KiB, and what went wrong
+    on standard output and error, its peak memory in KiB, and what went wrong
     with the run itself (a hang, a flood), if anything."""
 
     def __init__(self):
@@ -91,17 +90,62 @@ class Run:
         return ["  stderr:   " + show(self.err)] if self.err else []
 
 
-def run(cmd, given=b"", timeout=5, limit=1 << 20, stdin=None, stdout=None, preexec=None):
-    """Runs cmd to its end, feeding `given` (unless a ready `stdin` is passed)
-    and capturing standard output (unless a ready `stdout` is passed) and
-    error, and sampling its peak memory. A run that outlives `timeout` seconds, or writes more than `limit`
-    bytes to either, is killed, so a hang or a flood costs neither time nor
-    memory. The end is the exit of the process, not the end of its output:
-    a helper process of an emulator may hold a pipe open."""
+def emulated(cmd):
+    """Whether the program runs under an emulator, the first of several words."""
+    return len(cmd) > 1
+
+
+def patience(cmd):
+    """How many times longer than a native run a run may take: an emulator
+    starts slowly, Wine on a busy machine in more than ten seconds."""
+    return 6 if emulated(cmd) else 1
+
+
+def run(cmd, given=b"", timeout=5, limit=1 << 20, stdin=None, stdout=None, preexec=None,
+        hold=False, env=None):
+    """Runs cmd to its end and returns a Run. Under an emulator the timeout
+    grows by its patience, and a run that the emulator itself failed before
+    the program could start is run once more, with a note."""
+    done = run_once(cmd, given, timeout * patience(cmd), limit, stdin, stdout, preexec, hold, env)
+    if emulator_failed(cmd, done):
+        print("note: the emulator failed before the program ran (%s); running it again"
+              % show(done.err.strip()[:200]), flush=True)
+        done = run_once(cmd, given, timeout * patience(cmd), limit, stdin, stdout, preexec, hold,
+                        env)
+    return done
+
+
+def emulator_failed(cmd, done):
+    return emulated(cmd) and not done.out and b"wine client error" in done.err
+
+
+def pieces(given):
+    """The input as chunks: bytes, or a list of bytes and (piece, times)
+    pairs, so that a huge input is made as it is fed, not held."""
+    for part in [given] if isinstance(given, bytes) else given:
+        if isinstance(part, bytes):
+            if part:
+                yield part
+            continue
+        piece, times = part
+        per = max(1, 65536 // len(piece))
+        for done in range(0, times, per):
+            yield piece * min(per, times - done)
+
+
+def run_once(cmd, given, timeout, limit, stdin, stdout, preexec, hold, env):
+    """Feeds `given` (unless a ready `stdin` is passed), closing the input
+    after it unless told to `hold` it open, and captures standard output
+    (unless a ready `stdout` is passed) and error. A run that outlives
+    `timeout` seconds, or writes more than `limit` bytes to either, is
+    killed, so a hang or a flood costs neither time nor memory. The end is
+    the exit of the process, not the end of its output: a helper process of
+    an emulator may hold a pipe open. The peak memory is the kernel's own
+    figure for the process at its end."""
     res = Run()
     proc = subprocess.Popen(cmd, stdin=subprocess.PIPE if stdin is None else stdin,
                             stdout=subprocess.PIPE if stdout is None else stdout,
-                            stderr=subprocess.PIPE, preexec_fn=preexec)
+                            stderr=subprocess.PIPE, preexec_fn=preexec, env=env)
     sel = selectors.DefaultSelector()
     got = {proc.stderr: bytearray()}
     if proc.stdout:
@@ -109,17 +153,18 @@ def run(cmd, given=b"", timeout=5, limit=1 << 20, stdin=None, stdout=None, preex
     for f in got:
         os.set_blocking(f.fileno(), False)
         sel.register(f, selectors.EVENT_READ)
+    chunks = pieces(given)
+    pending = memoryview(b"")
     if proc.stdin:
         os.set_blocking(proc.stdin.fileno(), False)
         sel.register(proc.stdin, selectors.EVENT_WRITE)
-    pending = memoryview(given)
     deadline = time.monotonic() + timeout
     try:
         while True:
-            res.peak_kib = max(res.peak_kib, peak_kib(proc.pid))
-            pid, status = os.waitpid(proc.pid, os.WNOHANG)
+            pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
             if pid:
                 proc.returncode = res.status = os.waitstatus_to_exitcode(status)
+                res.peak_kib = usage.ru_maxrss // (1024 if sys.platform == "darwin" else 1)
                 for f in got:
                     drain(f, got[f], limit)
                 break
@@ -130,10 +175,13 @@ def run(cmd, given=b"", timeout=5, limit=1 << 20, stdin=None, stdout=None, preex
             for key, _ in sel.select(min(left, 0.05)):
                 f = key.fileobj
                 if f is proc.stdin:
+                    if not pending:
+                        pending = memoryview(next(chunks, b""))
                     sent = feed(f, pending) if pending else None
                     if sent is None:
                         sel.unregister(f)
-                        f.close()
+                        if not hold:
+                            f.close()
                     else:
                         pending = pending[sent:]
                 elif not drain(f, got[f], limit):
@@ -151,37 +199,6 @@ def run(cmd, given=b"", timeout=5, limit=1 << 20, stdin=None, stdout=None, preex
         sel.close()
     res.out, res.err = bytes(got.get(proc.stdout, b"")), bytes(got[proc.stderr])
     return res
-
-
-def peak_kib(pid):
-    """The peak memory of a running process so far. Read while it runs, since
-    the peak that the kernel reports at its end includes the memory of the
-    test that forked it."""
-    try:
-        with open("/proc/%d/status" % pid, "rb") as status:
-            for line in status:
-                if line.startswith(b"VmHWM:"):
-                    return int(line.split()[1])
-    except (OSError, ValueError):
-        pass
-    return 0
-
-
-def settled_kib(cmd, timeout=5):
-    """The peak memory of the program once it waits at its first prompt: what
-    a run of any input should stay near. None if the prompt does not come."""
-    proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL)
-    try:
-        if not select.select([proc.stdout], [], [], timeout)[0]:
-            return None
-        time.sleep(0.1)  # the rest of a prompt that came in pieces
-        return peak_kib(proc.pid)
-    finally:
-        proc.kill()
-        proc.wait()
-        proc.stdin.close()
-        proc.stdout.close()
 
 
 def feed(pipe, data):

@@ -4,22 +4,42 @@ status with a one-line diagnostic that names the cause, and the run ends at
 once rather than going on or waiting for input."""
 
 import os
-import resource
 import signal
 import subprocess
 import sys
 import tempfile
 
-from common import (PROMPT as P, WRITE_ERROR, Run, command, diagnostic, native, report, run, show,
-                    summarize)
+from common import (PROMPT as P, QUESTION, WRITE_ERROR, Run, command, diagnostic, native, report,
+                    run, show, summarize)
 from dialogue import Fault, expect, type_in
+
+try:
+    import resource
+except ImportError:  # not a Unix
+    resource = None
 
 WAIT = 10
 R12 = report(12, [2, 3, 4, 6])
 DIALOGUE = b"12\ni\n" * 20 + b"12\nn\n"
-FILE_LIMIT = 100  # bytes: the output dies inside the second report
 
 
+# What a case needs from the system; where it is missing, the case is skipped.
+HAVE = {
+    "/dev/full": os.path.exists("/dev/full"),
+    "a file size limit": bool(resource) and hasattr(resource, "RLIMIT_FSIZE")
+    and hasattr(signal, "SIGXFSZ"),
+    "SIGPIPE": hasattr(signal, "SIGPIPE"),
+}
+
+
+def needs(what):
+    def mark(case):
+        case.needs = what
+        return case
+    return mark
+
+
+@needs("/dev/full")
 def full_device(cmd, crlf):
     with open("/dev/full", "wb") as full:
         return run(cmd, DIALOGUE, stdout=full, timeout=WAIT)
@@ -29,6 +49,7 @@ def closed_stdout(cmd, crlf):
     return run(cmd, DIALOGUE, stdout=subprocess.DEVNULL, preexec=lambda: os.close(1), timeout=WAIT)
 
 
+@needs("/dev/full")
 def endless_input_into_full_device(cmd, crlf):
     with open("/dev/full", "wb") as full:
         endless = subprocess.Popen(["yes", "abc"], stdout=subprocess.PIPE)
@@ -40,6 +61,7 @@ def endless_input_into_full_device(cmd, crlf):
             endless.stdout.close()
 
 
+@needs("/dev/full")
 def full_device_with_silent_input(cmd, crlf):
     """The input stays open and says nothing: only a program that waits for
     it before it looks at its output hangs here."""
@@ -52,18 +74,45 @@ def full_device_with_silent_input(cmd, crlf):
         os.close(speaker)
 
 
-def file_size_limit_mid_dialogue(cmd, crlf):
-    """The output file takes the first report and part of the second."""
+def file_size_limit(cmd, crlf, given, writes, size, hold=False):
+    """The output file takes only the first `size` bytes of what the program
+    `writes` for `given`, or, where `size` is text, what comes before its
+    last occurrence; with `hold`, the input then stays open and silent."""
+    want = native(P + writes, crlf)
+    if isinstance(size, bytes):
+        size = want.rindex(native(size, crlf))
+
     def limit():
         signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-        resource.setrlimit(resource.RLIMIT_FSIZE, (FILE_LIMIT, FILE_LIMIT))
+        resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
 
     with tempfile.TemporaryFile() as out:
-        done = run(cmd, DIALOGUE, stdout=out, preexec=limit, timeout=WAIT)
+        done = run(cmd, given, stdout=out, preexec=limit, timeout=WAIT, hold=hold)
         out.seek(0)
         done.out = out.read()
-    done.want = native(P + R12 + P + R12, crlf)[:FILE_LIMIT]
+    done.want = want[:size]
     return done
+
+
+@needs("a file size limit")
+def file_size_limit_mid_dialogue(cmd, crlf):
+    """The output file takes the first report and part of the second."""
+    return file_size_limit(cmd, crlf, DIALOGUE, R12 + P + R12, 100)
+
+
+@needs("a file size limit")
+def file_size_limit_at_the_last_line_end(cmd, crlf):
+    """The input ends at the question; the line end written then is the one
+    write that fails."""
+    return file_size_limit(cmd, crlf, b"12\n", R12 + b"\n", b"\n")
+
+
+@needs("a file size limit")
+def file_size_limit_at_the_question_with_silent_input(cmd, crlf):
+    """The output dies just before the question; the input stays open and
+    says nothing, so only a program that checks its output before it waits
+    ends."""
+    return file_size_limit(cmd, crlf, b"12\n", R12, QUESTION, hold=True)
 
 
 def reader_leaves(cmd, crlf, ignore_sigpipe=True):
@@ -100,6 +149,7 @@ def reader_leaves(cmd, crlf, ignore_sigpipe=True):
     return done
 
 
+@needs("SIGPIPE")
 def reader_leaves_sigpipe_default(cmd, crlf):
     if crlf:
         return "Windows has no SIGPIPE: there a closed pipe is the write error above"
@@ -114,6 +164,8 @@ CASES = [
     endless_input_into_full_device,
     full_device_with_silent_input,
     file_size_limit_mid_dialogue,
+    file_size_limit_at_the_last_line_end,
+    file_size_limit_at_the_question_with_silent_input,
     reader_leaves,
     reader_leaves_sigpipe_default,
 ]
@@ -144,7 +196,13 @@ def judge(done):
 
 def main():
     cmd, crlf = command()
-    return summarize((case.__name__, judge(case(cmd, crlf))) for case in CASES)
+    return summarize((case.__name__, skipped(case) or judge(case(cmd, crlf))) for case in CASES)
+
+
+def skipped(case):
+    """Why the case cannot be made on this system, or None."""
+    what = getattr(case, "needs", None)
+    return None if what is None or HAVE[what] else "no %s here" % what
 
 
 if __name__ == "__main__":

@@ -7,11 +7,42 @@ import subprocess
 import sys
 
 from common import (COMPLAINT as H, PROMPT as P, READ_ERROR, command, diagnostic, first_difference,
-                    native, report, run, settled_kib, show, summarize)
+                    native, report, run, show, summarize)
 
 R12 = report(12, [2, 3, 4, 6])
 INT_MAX = 2147483647
 HUGE = 30_000_000  # bytes in a word: far more than a bounded reader may keep
+
+
+def divisors(n):
+    """The divisors from 2 to n/2, found in pairs below the square root: a
+    way of its own, so that it shares no mistake with the program's."""
+    low, high = [], []
+    d = 2
+    while d * d <= n:
+        if n % d == 0:
+            low.append(d)
+            if d * d != n:
+                high.append(n // d)
+        d += 1
+    return low + high[::-1]
+
+
+def reports(*numbers):
+    """The whole output for the numbers entered in turn, each answered i but
+    the last: what the input " i ".join(numbers) + " n" gives."""
+    return b"".join(P + report(n, divisors(n)) for n in numbers)
+
+
+def entered(*numbers):
+    return b" i ".join(b"%d" % n for n in numbers) + b" n"
+
+
+# Where the search turns from division to subtraction, on a divisor: k*k and
+# k*(k+1), small and near the top, with their neighbours.
+SWITCH = sorted({n + d for k in (2, 3, 10, 99, 100, 46340) for n in (k * k, k * (k + 1))
+                 for d in (-1, 0, 1) if 1 <= n + d <= INT_MAX})
+SMALL = range(1, 3001)
 
 # Inputs that are not bytes: standard input a directory, not open at all, or
 # a non-blocking pipe that holds 12 and then, still open, nothing.
@@ -19,7 +50,8 @@ DIRECTORY, CLOSED, NONBLOCKING = "a directory", "closed", "non-blocking"
 
 # (name, input, expected output, how it ends: 0 with nothing on standard
 # error, or the start of the one line on standard error that names a cause,
-# and exit status 1)
+# and exit status 1). An input is bytes, or a list of bytes and (piece,
+# times) pairs for a huge one.
 ROWS = [
     ("entry_then_n_ends", b"12\nn\n", P + R12, 0),
     ("entry_then_N_ends", b"12\nN\n", P + R12, 0),
@@ -28,10 +60,11 @@ ROWS = [
      P + R12 + P + report(7, []) + P + report(4, [2]) + P + report(3, []) + P + report(2, []), 0),
     ("igen_continues_and_gen_is_rejected", b"12\nigen\n4\nn\n",
      P + R12 + P + H + P + report(4, [2]), 0),
-    ("entries_below_one_or_without_digits_are_rejected", b"0\n-5\nabc\n+0\n-\n+\n12\nn\n",
-     (P + H) * 6 + P + R12, 0),
-    ("leading_number_rule", b"12abc\ni\n3.9\ni\n+7\ni\n007\nn\n",
-     P + R12 + P + report(3, []) + P + report(7, []) + P + report(7, []), 0),
+    ("entries_below_one_or_without_digits_are_rejected",
+     b"0\n-5\nabc\n+0\n-\n+\n*12\n(12\n/1\n:1\n12\nn\n", (P + H) * 10 + P + R12, 0),
+    ("leading_number_rule", b"12abc\ni\n3.9\ni\n+7\ni\n007\ni\n3/4\ni\n12:30\nn\n",
+     P + R12 + P + report(3, []) + P + report(7, []) + P + report(7, []) + P + report(3, [])
+     + P + R12, 0),
     ("entry_and_answer_on_one_line_without_line_end", b"12 n", P + R12, 0),
     ("answer_taken_from_the_next_entry", b"12 15\nn\n", P + R12 + P + report(5, []), 0),
     ("blank_lines_and_whitespace_are_skipped", b"\n\n \t12\n\n\v\f\r\n  n\n", P + R12, 0),
@@ -42,16 +75,21 @@ ROWS = [
     ("end_of_input_at_question", b"12\n", P + R12 + b"\n", 0),
     ("end_of_input_after_continuing", b"12 i", P + R12 + P + b"\n", 0),
     ("entries_beyond_int_are_rejected", b"4294967297\n99999999999\n2147483648\n-2147483649\n"
-     b"99999999999999999999999\n12\nn\n", (P + H) * 5 + P + R12, 0),
+     b"99999999999999999999999\n18446744073709551628\n21474836470\n12\nn\n",
+     (P + H) * 7 + P + R12, 0),
     ("divisors_of_1_2_3", b"1 i 2 i 3 n", P + report(1, []) + P + report(2, []) + P + report(3, []), 0),
     ("divisors_of_a_square", b"36 n", P + report(36, [2, 3, 4, 6, 9, 12, 18]), 0),
     ("divisors_of_a_prime", b"97 n", P + report(97, []), 0),
     ("divisors_of_a_power_of_two", b"64 n", P + report(64, [2, 4, 8, 16, 32]), 0),
+    ("divisors_of_every_number_to_3000", entered(*SMALL), reports(*SMALL), 0),
+    ("divisors_where_the_search_turns_at_the_square_root", entered(*SWITCH), reports(*SWITCH), 0),
+    ("divisors_of_a_large_power_of_two", entered(1 << 30), reports(1 << 30), 0),
+    ("divisors_of_a_number_with_1600", entered(2095133040), reports(2095133040), 0),
     ("largest_int_is_accepted", b"%d n" % INT_MAX, P + report(INT_MAX, []), 0),
-    ("huge_word_of_zeros_then_12", b"0" * HUGE + b"12 n", P + R12, 0),
-    ("huge_number_is_rejected_and_next_entry_works", b"1" * HUGE + b" 12 n", P + H + P + R12, 0),
-    ("12_then_a_huge_tail_is_12", b"12" + b"x" * HUGE + b" n", P + R12, 0),
-    ("huge_word_at_end_of_input", b"12 i " + b"9" * HUGE, P + R12 + P + H + P + b"\n", 0),
+    ("huge_word_of_zeros_then_12", [(b"0", HUGE), b"12 n"], P + R12, 0),
+    ("huge_number_is_rejected_and_next_entry_works", [(b"1", HUGE), b" 12 n"], P + H + P + R12, 0),
+    ("12_then_a_huge_tail_is_12", [b"12", (b"x", HUGE), b" n"], P + R12, 0),
+    ("huge_word_at_end_of_input", [b"12 i ", (b"9", HUGE)], P + R12 + P + H + P + b"\n", 0),
     ("stdin_is_a_directory", DIRECTORY, P + b"\n", READ_ERROR),
     ("stdin_is_closed", CLOSED, P + b"\n", READ_ERROR),
     ("read_fails_inside_a_word", NONBLOCKING, P + b"\n", READ_ERROR),
@@ -65,16 +103,21 @@ NOT_ON_WINDOWS = {
 }
 
 # Generous for a billion candidates or a huge word in a slow (sanitized or
-# emulated) build, yet a hang still fails within a minute.
-TIMEOUT = {"largest_int_is_accepted": 60}
-# Rows whose peak memory must stay near that of the program waiting at its
-# first prompt: a program that keeps the word grows by its size.
-BOUNDED = {name for name, *_ in ROWS if name.startswith(("huge", "12_then_a_huge"))}
-TIMEOUT.update(dict.fromkeys(BOUNDED, 60))
+# emulated) build, yet a hang still fails within a minute (natively).
+SLOW = {"largest_int_is_accepted", "divisors_of_a_large_power_of_two",
+        "divisors_of_a_number_with_1600", "divisors_where_the_search_turns_at_the_square_root"}
+# Rows whose peak memory must stay near that of a run that ends at its first
+# prompt: a program that keeps the word grows by its size.
+BOUNDED = {name for name, given, *_ in ROWS if isinstance(given, list)}
+TIMEOUT = dict.fromkeys(SLOW | BOUNDED, 60)
 SLACK_KIB = 4096
+# LeakSanitizer's check at exit takes memory of its own: measured runs go
+# without it, and every row is still checked for leaks in its own run.
+MEASURED = dict(os.environ, ASAN_OPTIONS=":".join(
+    filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"])))
 
 
-def check(cmd, crlf, name, given, want, ends, baseline_kib=None):
+def check(cmd, crlf, name, given, want, ends):
     if crlf and name in NOT_ON_WINDOWS:
         return NOT_ON_WINDOWS[name]
     want = native(want, crlf)
@@ -88,18 +131,29 @@ def check(cmd, crlf, name, given, want, ends, baseline_kib=None):
     if done.out != want:
         at = first_difference(done.out, want)
         problems += ["output differs at byte %d" % at,
-                     "  got:      " + show(done.out),
-                     "  expected: " + show(want)]
+                     "  got:      " + show(done.out[max(0, at - 100):at + 200]),
+                     "  expected: " + show(want[max(0, at - 100):at + 200])]
     if ends == 0 and done.err:
         problems.append("expected nothing on standard error")
     elif ends != 0 and not diagnostic(done.err, ends):
         problems.append("expected one line on standard error: %s and a cause" % show(ends))
     if problems:
         problems += done.stderr_lines()
-    if baseline_kib is not None and done.peak_kib > baseline_kib + SLACK_KIB:
-        problems.append("peak memory %d KiB, %d KiB more than at the first prompt"
-                        % (done.peak_kib, done.peak_kib - baseline_kib))
+    if name in BOUNDED:
+        problems += bounded(cmd, given, TIMEOUT[name])
     return problems
+
+
+def bounded(cmd, given, timeout):
+    """The peak memory of a run of `given` against that of a run that ends
+    at its first prompt, each the kernel's exact figure at the run's end."""
+    first_prompt = run(cmd, b"", env=MEASURED)
+    done = run(cmd, given, timeout=timeout, limit=1 << 16, env=MEASURED)
+    if done.problem or first_prompt.problem:
+        return ["memory not measured: " + (done.problem or first_prompt.problem)]
+    grew = done.peak_kib - first_prompt.peak_kib
+    return ["peak memory %d KiB, %d KiB more than a run that ends at its first prompt"
+            % (done.peak_kib, grew)] if grew > SLACK_KIB else []
 
 
 def start(cmd, given, timeout, limit):
@@ -126,9 +180,7 @@ def start(cmd, given, timeout, limit):
 
 def main():
     cmd, crlf = command()
-    baseline = settled_kib(cmd)
-    return summarize((row[0], check(cmd, crlf, *row, baseline if row[0] in BOUNDED else None))
-                     for row in ROWS)
+    return summarize((row[0], check(cmd, crlf, *row)) for row in ROWS)
 
 
 if __name__ == "__main__":
