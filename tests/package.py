@@ -3,8 +3,10 @@
 an installer would, checks what it holds and runs the installed program
 through one transcript; lintian judges a .deb where it is installed.
 
-usage: package.py CPACK CPACK_CONFIG [--sanitized] [--crlf] [emulator...]
+usage: package.py CPACK CPACK_CONFIG [--arch ARCH] [--sanitized] [--crlf] [emulator...]
 
+--arch: the Debian architecture that the .deb must name, where it is not
+the machine's own (a cross build).
 --sanitized: the build is instrumented, so not one that anybody would
 release, and lintian's verdict on it means nothing."""
 
@@ -23,7 +25,7 @@ from transcripts import ROWS, check
 DEB_FILES = ["usr/share/doc/osztok/README.md", "usr/share/doc/osztok/copyright",
              "usr/share/doc/osztok/changelog.gz", "usr/share/man/man1/osztok.1.gz",
              "usr/share/man/hu/man1/osztok.1.gz"]
-ZIP_FILES = ["README.md", "LICENSE"]
+ZIP_FILES = ["OLVASSEL.txt", "LICENSE"]
 
 
 def unpack(package, root):
@@ -54,6 +56,45 @@ def holds_its_files(package, program, companions, root):
             for f in [program] + companions if not os.path.isfile(f)]
 
 
+def note_for_windows_users(package, companions):
+    """The zip's note is for Notepad: CR LF line ends, and no bare LF; the
+    developers' README stays out."""
+    if not package.endswith(".zip"):
+        return "the Windows zip only"
+    (note,) = [f for f in companions if f.endswith("OLVASSEL.txt")]
+    if not os.path.isfile(note):
+        return ["no OLVASSEL.txt"]
+    with open(note, "rb") as f:
+        text = f.read()
+    problems = []
+    if not text.endswith(b"\r\n") or text.count(b"\n") != text.count(b"\r\n"):
+        problems.append("OLVASSEL.txt does not end every line with CR LF")
+    with zipfile.ZipFile(package) as z:
+        problems += ["the zip holds " + n for n in z.namelist() if n.endswith("README.md")]
+    return problems
+
+
+def names_its_machine_and_libraries(package, arch):
+    """A .deb says which architecture it is for and depends on the C and C++
+    libraries of that architecture, as Debian packages them (not on the
+    -cross packages that a cross compiler uses)."""
+    if not package.endswith(".deb"):
+        return "a Debian package only"
+    arch = arch or subprocess.run(["dpkg", "--print-architecture"], stdout=subprocess.PIPE,
+                                  check=True, timeout=60, text=True).stdout.strip()
+    fields = {}
+    for name in ("Architecture", "Depends"):
+        fields[name] = subprocess.run(["dpkg-deb", "-f", package, name], stdout=subprocess.PIPE,
+                                      check=True, timeout=60, text=True).stdout.strip()
+    problems = []
+    if fields["Architecture"] != arch:
+        problems.append("Architecture: %r, expected %r" % (fields["Architecture"], arch))
+    depends = [d.split()[0] for d in fields["Depends"].replace("|", ",").split(",") if d.strip()]
+    if "libc6" not in depends or "libstdc++6" not in depends or any("-cross" in d for d in depends):
+        problems.append("Depends: %r, expected libc6 and libstdc++6 of %s" % (fields["Depends"], arch))
+    return problems
+
+
 def lintian_finds_nothing(package, sanitized):
     if sanitized:
         return "a sanitized build is not a release"
@@ -73,6 +114,9 @@ def lintian_finds_nothing(package, sanitized):
 
 def main():
     cpack, config, *rest = sys.argv[1:]
+    arch = None
+    if rest[:1] == ["--arch"]:
+        arch, rest = rest[1], rest[2:]
     sanitized = rest[:1] == ["--sanitized"]
     emulator, crlf = runner(rest[sanitized:])
     with tempfile.TemporaryDirectory() as work:
@@ -85,6 +129,8 @@ def main():
         return summarize([
             ("package_holds_its_files", missing),
             ("installed_program_runs", missing or check(emulator + [program], crlf, *ROWS[0])),
+            ("note_for_windows_users", note_for_windows_users(package, companions)),
+            ("names_its_machine_and_libraries", names_its_machine_and_libraries(package, arch)),
             ("lintian_finds_nothing", lintian_finds_nothing(package, sanitized)),
         ])
 
