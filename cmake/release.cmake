@@ -90,7 +90,10 @@ configure_file(${PROJECT_SOURCE_DIR}/man/osztok.1.in ${release_dir}/man/man1/osz
 configure_file(${PROJECT_SOURCE_DIR}/man/osztok.hu.1.in ${release_dir}/man/hu/man1/osztok.1 @ONLY)
 
 if(WIN32)
-  install(FILES LICENSE DESTINATION .)
+  # Notepad's line ends, for the user who unpacks the zip.
+  configure_file(${PROJECT_SOURCE_DIR}/windows/OLVASSEL.txt.in ${release_dir}/OLVASSEL.txt
+    @ONLY NEWLINE_STYLE CRLF)
+  install(FILES LICENSE ${release_dir}/OLVASSEL.txt DESTINATION .)
   return()
 endif()
 
