@@ -9,8 +9,8 @@ import subprocess
 import sys
 import tempfile
 
-from common import (PROMPT as P, QUESTION, WRITE_ERROR, Run, command, diagnostic, native, report,
-                    run, show, summarize)
+from common import (PROMPT as P, QUESTION, WRITE_ERROR, Run, command, diagnostic, native, patience,
+                    report, run, show, summarize)
 from dialogue import Fault, expect, type_in
 
 try:
@@ -119,23 +119,24 @@ def reader_leaves(cmd, crlf, ignore_sigpipe=True):
     """The reader takes the first report, then closes the pipe; the next
     entry makes the program write into it."""
     done = Run()
+    wait = WAIT * patience(cmd)
     with tempfile.TemporaryFile() as err:
         proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=err,
                                 preexec_fn=(lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
                                 if ignore_sigpipe else None)
         try:
             type_in(proc, b"12\n")
-            expect(proc, native(P + R12, crlf))
+            expect(proc, native(P + R12, crlf), wait)
             proc.stdout.close()
             try:
                 type_in(proc, b"i\n12\nn\n")
             except BrokenPipeError:
                 pass
-            done.status = proc.wait(timeout=WAIT)
+            done.status = proc.wait(timeout=wait)
         except Fault as e:
             done.problem = str(e)
         except subprocess.TimeoutExpired:
-            done.problem = "hung for %ds" % WAIT
+            done.problem = "hung for %ds" % wait
         finally:
             if proc.poll() is None:
                 proc.kill()

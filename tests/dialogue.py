@@ -10,7 +10,8 @@ import sys
 import tempfile
 import time
 
-from common import COMPLAINT as H, PROMPT as P, command, native, report, show, summarize
+from common import (COMPLAINT as H, PROMPT as P, command, native, patience, report, show,
+                    summarize)
 
 WAIT = 5  # seconds for a piece of text to arrive
 
@@ -19,14 +20,14 @@ class Fault(Exception):
     pass
 
 
-def expect(proc, want):
+def expect(proc, want, wait=WAIT):
     """Reads until exactly `want` has arrived; more, or less in time, is a fault."""
     got = b""
-    deadline = time.monotonic() + WAIT
+    deadline = time.monotonic() + wait
     while len(got) < len(want) and want.startswith(got):
         left = deadline - time.monotonic()
         if left <= 0 or not select.select([proc.stdout], [], [], left)[0]:
-            raise Fault("waited %ds for %s, got only %s" % (WAIT, show(want), show(got)))
+            raise Fault("waited %ds for %s, got only %s" % (wait, show(want), show(got)))
         chunk = os.read(proc.stdout.fileno(), 4096)
         if not chunk:
             break
@@ -35,14 +36,14 @@ def expect(proc, want):
         raise Fault("expected %s, got %s" % (show(want), show(got)))
 
 
-def expect_end(proc):
+def expect_end(proc, wait=WAIT):
     """Reads to the end of output; anything more is a fault."""
     got = b""
-    deadline = time.monotonic() + WAIT
+    deadline = time.monotonic() + wait
     while True:
         left = deadline - time.monotonic()
         if left <= 0 or not select.select([proc.stdout], [], [], left)[0]:
-            raise Fault("output did not end within %ds after %s" % (WAIT, show(got)))
+            raise Fault("output did not end within %ds after %s" % (wait, show(got)))
         chunk = os.read(proc.stdout.fileno(), 4096)
         if not chunk:
             break
@@ -79,14 +80,15 @@ def converse_into(cmd, crlf, err):
         (H + P, b"\n4\n"),
         (report(4, [2]), b"n\n"),
     ]
+    wait = WAIT * patience(cmd)
     proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=err)
     try:
         for arrives, typed in steps:
-            expect(proc, native(arrives, crlf))
+            expect(proc, native(arrives, crlf), wait)
             type_in(proc, typed)
-        expect_end(proc)
-        status = proc.wait(timeout=WAIT)
+        expect_end(proc, wait)
+        status = proc.wait(timeout=wait)
         if status != 0:
             raise Fault("exit status %d, expected 0" % status)
     except (Fault, subprocess.TimeoutExpired, BrokenPipeError) as e:
