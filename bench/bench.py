@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
-"""Whole-process times of the worst entry and of a long transcript of small
-entries, best of a few runs, output to /dev/null; and the time and peak
-memory of one huge word next to the peak of a plain `12 n`."""
+"""Times the program on three loads, each with the figure that fits it and,
+where there is one, next to what it should be held against: the worst entry
+next to a plain division loop, a huge word next to `wc -w` over the same
+bytes (CPU time), and many small entries per entry. Best of a few runs,
+output to /dev/null. Also the peak memory of the huge word next to that of
+a plain `12 n`.
+
+usage: bench.py PROGRAM PLAIN_LOOP WORK_FOLDER"""
 
 import os
 import subprocess
@@ -9,20 +14,28 @@ import sys
 import time
 
 RUNS = 3
-HUGE = 1 << 30  # bytes in the huge word
+WORST = 2147483647
+HUGE = 256 << 20  # bytes in the huge word
 
 
-def candidates(n):
-    return max(0, n // 2 - 1)
-
-
-def best_time(cmd, given):
-    best = float("inf")
+def best(cmd, given=None, path=None):
+    """The best wall-clock and CPU seconds of RUNS runs, input from bytes or
+    from a file."""
+    wall = cpu = float("inf")
     for _ in range(RUNS):
-        start = time.perf_counter()
-        subprocess.run(cmd, input=given, stdout=subprocess.DEVNULL, check=True)
-        best = min(best, time.perf_counter() - start)
-    return best
+        with open(path or os.devnull, "rb") as f:
+            start = time.perf_counter()
+            proc = subprocess.Popen(cmd, stdin=subprocess.PIPE if given is not None else f,
+                                    stdout=subprocess.DEVNULL)
+            if given is not None:
+                proc.stdin.write(given)
+                proc.stdin.close()
+            _, status, usage = os.wait4(proc.pid, 0)
+            wall = min(wall, time.perf_counter() - start)
+            cpu = min(cpu, usage.ru_utime + usage.ru_stime)
+            if os.waitstatus_to_exitcode(status) != 0:
+                raise RuntimeError("%s failed" % cmd)
+    return wall, cpu
 
 
 def peak_kib(pid):
@@ -33,17 +46,17 @@ def peak_kib(pid):
     raise RuntimeError("no VmHWM for %d" % pid)
 
 
-def held_run(cmd, zeros):
-    """Feeds `zeros` zero digits and 12, waits for the question that follows
-    the report, reads the peak memory then (the kernel's figure at the end
-    would include this script's own), and answers n. Returns the seconds and
-    the peak in KiB."""
-    start = time.perf_counter()
-    proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-    chunk = b"0" * (1 << 20)
-    for _ in range(zeros // len(chunk)):
-        proc.stdin.write(chunk)
-    proc.stdin.write(b"0" * (zeros % len(chunk)) + b"12 ")
+def held_peak(cmd, path):
+    """Feeds the file but its closing answer "n\n", waits for the question
+    that follows the report, and reads the peak memory then (the kernel's
+    figure at the end would include this script's own); then answers n."""
+    left = os.path.getsize(path) - 2
+    with open(path, "rb") as f:
+        proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        while left > 0:
+            chunk = f.read(min(left, 1 << 20))
+            left -= len(chunk)
+            proc.stdin.write(chunk)
     proc.stdin.flush()
     seen = b""
     while not seen.endswith(b"(I/N)"):
@@ -56,27 +69,41 @@ def held_run(cmd, zeros):
     proc.stdin.close()
     proc.stdout.read()
     proc.wait()
-    return time.perf_counter() - start, peak
+    return peak
 
 
 def main():
-    cmd = sys.argv[1:]
-    worst = 2147483647
+    program, plain, work = sys.argv[1:]
+    mine, _ = best([program], b"%d n\n" % WORST)
+    loop, _ = best([plain], b"%d\n" % WORST)
+    print("%-44s %7.3f s   plain loop %.3f s   ratio %.2f"
+          % ("the worst entry, %d" % WORST, mine, loop, mine / loop))
+
     small = [1 + i % 100 for i in range(100000)]
-    loads = [
-        ("worst entry %d" % worst, b"%d n\n" % worst, [worst]),
-        ("%d small entries (1 to 100)" % len(small),
-         b" i\n".join(b"%d" % n for n in small) + b" n\n", small),
-    ]
-    for name, given, entries in loads:
-        seconds = best_time(cmd, given)
-        tested = sum(candidates(n) for n in entries)
-        print("%-36s %8.3f s  %7.2f ns per candidate  %9.2f us per entry"
-              % (name, seconds, seconds / tested * 1e9, seconds / len(entries) * 1e6))
-    _, plain = held_run(cmd, 0)
-    seconds, huge = held_run(cmd, HUGE)
-    print("%-36s %8.3f s  peak %d KiB (12 n: %d KiB, %+d KiB)"
-          % ("a 1 GiB word (zeros, then 12)", seconds, huge, plain, huge - plain))
+    wall, _ = best([program], b" i\n".join(b"%d" % n for n in small) + b" n\n")
+    print("%-44s %7.3f s   %.2f us per entry" % ("%d small entries (1 to 100)" % len(small), wall,
+                                                 wall / len(small) * 1e6))
+
+    word = os.path.join(work, "huge-word")
+    try:
+        with open(word, "wb") as f:
+            chunk = b"0" * (1 << 20)
+            for _ in range(HUGE // len(chunk)):
+                f.write(chunk)
+            f.write(b"12 n\n")
+        _, mine = best([program], path=word)
+        _, wc = best(["wc", "-w"], path=word)
+        print("%-44s %7.3f s   wc -w %.3f s   ratio %.2f   (CPU time)"
+              % ("a %d MiB word (zeros, then 12 n)" % (HUGE >> 20), mine, wc, mine / wc))
+        huge = held_peak([program], word)
+    finally:
+        os.remove(word)
+    plain_run = os.path.join(work, "plain-run")
+    with open(plain_run, "wb") as f:
+        f.write(b"12 n\n")
+    small_peak = held_peak([program], plain_run)
+    print("%-44s %7d KiB (12 n: %d KiB, %+d KiB)"
+          % ("peak memory of the huge word", huge, small_peak, huge - small_peak))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 #!/bin/sh
-# Builds an optimized osztok in build-bench/ and times it.
+# Builds an optimized osztok and the plain loop in build-bench/ and times them.
 set -e
 cd "$(dirname "$0")/.."
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake -S bench -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench >/dev/null
-python3 bench/bench.py build-bench/osztok
+python3 bench/bench.py build-bench/osztok/osztok build-bench/plain build-bench
