@@ -101,7 +101,10 @@ def main():
     plain_run = os.path.join(work, "plain-run")
     with open(plain_run, "wb") as f:
         f.write(b"12 n\n")
-    small_peak = held_peak([program], plain_run)
+    try:
+        small_peak = held_peak([program], plain_run)
+    finally:
+        os.remove(plain_run)
     print("%-44s %7d KiB (12 n: %d KiB, %+d KiB)"
           % ("peak memory of the huge word", huge, small_peak, huge - small_peak))
 
