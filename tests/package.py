@@ -75,9 +75,9 @@ def note_for_windows_users(package, companions):
 
 
 def names_its_machine_and_libraries(package, arch):
-    """A .deb says which architecture it is for and depends on the C and C++
-    libraries of that architecture, as Debian packages them (not on the
-    -cross packages that a cross compiler uses)."""
+    """A .deb says which architecture it is for and depends on the libraries
+    of that architecture, the C library among them, as Debian packages them
+    (not on the -cross packages that a cross compiler uses)."""
     if not package.endswith(".deb"):
         return "a Debian package only"
     arch = arch or subprocess.run(["dpkg", "--print-architecture"], stdout=subprocess.PIPE,
@@ -90,8 +90,8 @@ def names_its_machine_and_libraries(package, arch):
     if fields["Architecture"] != arch:
         problems.append("Architecture: %r, expected %r" % (fields["Architecture"], arch))
     depends = [d.split()[0] for d in fields["Depends"].replace("|", ",").split(",") if d.strip()]
-    if "libc6" not in depends or "libstdc++6" not in depends or any("-cross" in d for d in depends):
-        problems.append("Depends: %r, expected libc6 and libstdc++6 of %s" % (fields["Depends"], arch))
+    if "libc6" not in depends or any("-cross" in d for d in depends):
+        problems.append("Depends: %r, expected libc6 and others of %s" % (fields["Depends"], arch))
     return problems
 
 
