@@ -106,12 +106,15 @@ def run(cmd, given=b"", timeout=5, limit=1 << 20, stdin=None, stdout=None, preex
     """Runs cmd to its end and returns a Run. Under an emulator the timeout
     grows by its patience, and a run that the emulator itself failed before
     the program could start is run once more, with a note."""
-    done = run_once(cmd, given, timeout * patience(cmd), limit, stdin, stdout, preexec, hold, env)
+    def once():
+        return run_once(cmd, given, timeout * patience(cmd), limit, stdin, stdout, preexec, hold,
+                        env)
+
+    done = once()
     if emulator_failed(cmd, done):
         print("note: the emulator failed before the program ran (%s); running it again"
               % show(done.err.strip()[:200]), flush=True)
-        done = run_once(cmd, given, timeout * patience(cmd), limit, stdin, stdout, preexec, hold,
-                        env)
+        done = once()
     return done
 
 
