@@ -14,6 +14,10 @@
 #include <windows.h>
 #endif
 
+int count(int n);
+
+namespace {
+
 // "Adja meg a pozitív egész számot: "
 const char *const prompt = "Adja meg a pozit\355v eg\351sz sz\341mot: ";
 // "Hibás számforma!"
@@ -30,13 +34,14 @@ const char *const read_error = "osztok: nem olvashat\363 a bemenet";
 const char *const write_error = "osztok: nem \355rhat\363 a kimenet";
 
 void use_text_page();
-int count(int n);
 bool entry(int &n);
 int next_byte();
 bool space(int x);
 bool waiting();
 int stop();
 int fail(const char *what, int cause);
+
+}  // namespace
 
 int main()
 {
@@ -96,6 +101,8 @@ int count(int n)
     }
     return s;
 }
+
+namespace {
 
 // Reads one word and sets n to its leading sign and digits, the rest ignored:
 // 0 when there are none or when the number is beyond int, so that it is
@@ -214,3 +221,5 @@ void use_text_page()
 // Elsewhere the terminal's encoding is the user's business (see luit).
 void use_text_page() {}
 #endif
+
+}  // namespace
