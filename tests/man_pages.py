@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Renders each manual page as man would show it and fails on any warning
-from the formatter.
+"""Renders each manual page as man would show it, 80 columns wide: any
+warning from the formatter fails, and so does a line wider than 80 columns
+(a literal example is not wrapped). Pages may be gzipped, as installed.
 
 usage: man_pages.py PAGE..."""
 
+import gzip
 import os
 import shutil
 import subprocess
@@ -11,19 +13,31 @@ import sys
 
 from common import summarize
 
+WIDTH = 80
+
 
 def render(page):
+    """man where it is there; else (a minimal system or build chroot) groff
+    itself, with the same warnings, which man would have run."""
+    env = dict(os.environ, MANWIDTH=str(WIDTH), MANPAGER="cat", PAGER="cat", LC_ALL="C.UTF-8")
     if shutil.which("man"):
-        cmd = ["man", "--warnings", "-E", "UTF-8", "-l", page]
+        cmd, given = ["man", "--warnings", "-E", "UTF-8", "-l", page], None
     else:
-        cmd = ["groff", "-k", "-man", "-ww", "-z", "-Tutf8", page]
-    env = dict(os.environ, MANWIDTH="80", MAN_KEEP_FORMATTING="1", MANPAGER="cat", PAGER="cat")
-    done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, timeout=60)
+        cmd = ["groff", "-k", "-man", "-ww", "-Tutf8", "-rLL=%dn" % WIDTH, "-P-cbou"]
+        opener = gzip.open if page.endswith(".gz") else open
+        with opener(page, "rb") as f:
+            given = f.read()
+    print("note: %s rendered with %s" % (os.path.basename(page), cmd[0]), flush=True)
+    done = subprocess.run(cmd, input=given, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          env=env, timeout=60)
     problems = done.stderr.decode(errors="replace").splitlines()
     if done.returncode != 0:
         problems.insert(0, "%s exit status %d" % (cmd[0], done.returncode))
-    elif not done.stdout.strip():
+    text = done.stdout.decode(errors="replace")
+    if not text.strip():
         problems.append("rendered nothing")
+    problems += ["%d columns: %s" % (len(line), line) for line in text.splitlines()
+                 if len(line) > WIDTH]
     return problems
 
 

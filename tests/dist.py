@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""The source tarball that `cmake --build BUILD --target dist` writes holds
+exactly the files of the commit, 0644 or 0755 and folders 0755, and is the
+same bytes from two clones under folders named build-x, made under the
+umasks 022 and 077.
+
+usage: dist.py CMAKE SOURCE_DIR TARBALL_NAME"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tarfile
+import tempfile
+
+from common import summarize
+
+
+def step(cmd, umask=0o022):
+    done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300,
+                          preexec_fn=lambda: os.umask(umask))
+    if done.returncode != 0:
+        raise RuntimeError("%s failed:\n%s" % (" ".join(cmd), done.stdout.decode(errors="replace")))
+    return done.stdout.decode()
+
+
+def tarball(cmake, source, work, umask):
+    """The tarball made in a fresh clone of `source` under `umask`."""
+    clone = os.path.join(work, "build-x", "umask-%03o" % umask, "osztok")
+    build = os.path.join(clone, "build")
+    step(["git", "clone", "-q", source, clone], umask)
+    step([cmake, "-S", clone, "-B", build, "-DBUILD_TESTING=OFF"], umask)
+    step([cmake, "--build", build, "--target", "dist"], umask)
+    (made,) = [os.path.join(build, f) for f in os.listdir(build) if f.endswith(".tar.gz")]
+    with open(made, "rb") as f:
+        return os.path.basename(made), f.read()
+
+
+def members(path):
+    """The files by path below the top folder, and the problems with modes."""
+    files, problems = set(), []
+    with tarfile.open(path) as tar:
+        for m in tar.getmembers():
+            allowed = (0o755,) if m.isdir() else (0o644, 0o755)
+            if m.mode not in allowed:
+                problems.append("mode %o: %s" % (m.mode, m.name))
+            if m.isfile():
+                files.add(m.name.split("/", 1)[1])
+    return files, problems
+
+
+def main():
+    cmake, source, expected = sys.argv[1:]
+    if not shutil.which("git") or not os.path.exists(os.path.join(source, ".git")):
+        return summarize([("tarball_from_two_clones", "not in a git checkout")])
+    committed = set(step(["git", "-C", source, "-c", "core.quotePath=false", "ls-tree", "-r",
+                          "--name-only", "HEAD"]).splitlines())
+    with tempfile.TemporaryDirectory() as work:
+        try:
+            (name, one), (other, two) = (tarball(cmake, source, work, u) for u in (0o022, 0o077))
+        except RuntimeError as e:
+            return summarize([("tarball_from_two_clones", str(e).splitlines())])
+        path = os.path.join(work, name)
+        with open(path, "wb") as f:
+            f.write(one)
+        files, problems = members(path)
+    problems += ["not committed: " + f for f in sorted(files - committed)][:20]
+    problems += ["missing: " + f for f in sorted(committed - files)][:20]
+    return summarize([
+        ("tarball_named_for_the_version", [] if name == expected else ["named " + name]),
+        ("tarball_holds_the_commit", problems),
+        ("tarball_from_two_clones", [] if (name, one) == (other, two)
+         else ["%s differs between umask 022 and 077" % name]),
+    ])
+
+
+if __name__ == "__main__":
+    sys.exit(main())
