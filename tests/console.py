@@ -26,6 +26,10 @@ WAIT = 30  # seconds for a whole run, Wine's start included
 # moves for blanks: so wait for words without blanks, escapes taken out.
 ESCAPE = re.compile(rb"\x1b\[[0-9;?]*[A-Za-z]")
 PROMPT = b"mot:"  # the end of "Adja meg a pozitív egész számot:"
+# A step that waits for this waits until the helper has seen page 1250 as
+# well: keys typed before then could end the program before a busy machine
+# lets the helper look.
+SEEN_1250 = "page 1250 seen"
 
 
 def windows_path(path, emulator):
@@ -34,9 +38,10 @@ def windows_path(path, emulator):
     return "Z:" + path.replace("/", "\\") if emulator else path
 
 
-def in_console(cmd, steps):
-    """Runs cmd in a new terminal, sending each step's keys once its text
-    has shown, and kills whatever it left running. Returns the problems."""
+def in_console(cmd, steps, seen_file):
+    """Runs cmd in a new terminal, sending each step's keys once all that it
+    waits for has shown, and kills whatever it left running. Returns the
+    problems."""
     master, slave = os.openpty()
     # Raw from the start, as Wine's console sets it once it reads: keys typed
     # before then would otherwise be cooked (Enter turned into a line feed).
@@ -51,7 +56,8 @@ def in_console(cmd, steps):
     deadline = time.monotonic() + WAIT
     try:
         for shows, keys in steps:
-            while shows not in ESCAPE.sub(b"", screen):
+            while not all(seen(seen_file) if text == SEEN_1250 else text in ESCAPE.sub(b"", screen)
+                          for text in shows):
                 left = deadline - time.monotonic()
                 if left <= 0 or proc.poll() is not None:
                     return ["%r never showed; the screen: %r" % (shows, screen[-300:])]
@@ -76,11 +82,19 @@ def in_console(cmd, steps):
         os.close(master)
 
 
-# (name, whether the program's standard streams are pipes, the steps: text
-# that must show, then the keys typed; Enter arrives as CR)
+def seen(seen_file):
+    try:
+        with open(seen_file) as f:
+            return "1250" in f.read().split()
+    except FileNotFoundError:
+        return False
+
+
+# (name, whether the program's standard streams are pipes, the steps: what
+# must show, then the keys typed; Enter arrives as CR)
 CASES = [
-    ("dialogue_to_its_end", False, [(PROMPT, b"12\r"), (b"(I/N)", b"n\r")]),
-    ("ctrl_c_at_the_prompt", False, [(PROMPT, b"\x03")]),
+    ("dialogue_to_its_end", False, [((PROMPT, SEEN_1250), b"12\r"), ((b"(I/N)",), b"n\r")]),
+    ("ctrl_c_at_the_prompt", False, [((PROMPT, SEEN_1250), b"\x03")]),
     ("output_to_a_pipe", True, []),
 ]
 
@@ -109,7 +123,7 @@ def check(probe, program, emulator, piped, steps):
         report = os.path.join(work, "report")
         cmd = emulator + [probe, windows_path(report, emulator)] + (["--pipe"] if piped else []) \
             + [windows_path(program, emulator)]
-        problems = in_console(cmd, steps)
+        problems = in_console(cmd, steps, report + ".seen")
         if problems or not os.path.exists(report):
             return problems or ["the helper wrote no report"]
         with open(report) as f:

@@ -2,7 +2,9 @@
 // writes the console's output code page before, while and after it runs to
 // a report file, as "before 437 during 437,1250 after 437" (during: each
 // page seen, in order). With --pipe the program's standard input and output
-// are pipes instead: it gets "12 n" once its prompt has arrived.
+// are pipes instead: it gets "12 n" once its prompt has arrived. Each page
+// is also written to REPORT.seen the moment it is seen, so that keys for
+// the program can wait until the helper has seen the page.
 //
 // usage: console_page REPORT [--pipe] PROGRAM
 
@@ -18,11 +20,18 @@ namespace {
 // Ctrl-C is for the program under test; this helper must live to report.
 BOOL WINAPI keep_running(DWORD) { return TRUE; }
 
+FILE *seen_now = nullptr;
+
 void note(std::vector<UINT> &seen)
 {
     const UINT page = GetConsoleOutputCP();
-    if (seen.empty() || seen.back() != page)
+    if (seen.empty() || seen.back() != page) {
         seen.push_back(page);
+        if (seen_now) {
+            std::fprintf(seen_now, "%u\n", page);
+            std::fflush(seen_now);
+        }
+    }
 }
 
 // Samples the page while the program runs, for `ms` or until it ends.
@@ -46,6 +55,7 @@ int main(int argc, char **argv)
         return 2;
     }
     SetConsoleCtrlHandler(keep_running, TRUE);
+    seen_now = std::fopen((std::string(argv[1]) + ".seen").c_str(), "w");
     const UINT before = GetConsoleOutputCP();
 
     STARTUPINFOA start{};
