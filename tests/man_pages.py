@@ -42,7 +42,7 @@ def render(page):
 
 
 def main():
-    return summarize((os.path.relpath(page), render(page)) for page in sys.argv[1:])
+    return summarize((page, render(page)) for page in sys.argv[1:])
 
 
 if __name__ == "__main__":
