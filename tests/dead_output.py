@@ -77,7 +77,11 @@ def full_device_with_silent_input(cmd, crlf):
 def file_size_limit(cmd, crlf, given, writes, size, hold=False):
     """The output file takes only the first `size` bytes of what the program
     `writes` for `given`, or, where `size` is text, what comes before its
-    last occurrence; with `hold`, the input then stays open and silent."""
+    last occurrence; with `hold`, the input then stays open and silent.
+
+    Under Wine the limit must reach the program only: its server has to be
+    up already (ctest starts one that outlives every row), since a server
+    that this run started would be its child, inherit the limit and die."""
     want = native(P + writes, crlf)
     if isinstance(size, bytes):
         size = want.rindex(native(size, crlf))
