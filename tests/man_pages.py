@@ -22,6 +22,8 @@ def render(page):
     env = dict(os.environ, MANWIDTH=str(WIDTH), MANPAGER="cat", PAGER="cat", LC_ALL="C.UTF-8")
     if shutil.which("man"):
         cmd, given = ["man", "--warnings", "-E", "UTF-8", "-l", page], None
+    elif not shutil.which("groff"):
+        return ["neither man nor groff is here: install the Debian package man-db or groff-base"]
     else:
         cmd = ["groff", "-k", "-man", "-ww", "-Tutf8", "-rLL=%dn" % WIDTH, "-P-cbou"]
         opener = gzip.open if page.endswith(".gz") else open
