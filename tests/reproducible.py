@@ -19,20 +19,18 @@ from common import summarize
 
 def build(cmake, cpack, source, options, folder, umask, env):
     """The packages that one build makes, by name, with their checksums."""
-    configs = ["CPackConfig.cmake"]
     steps = [[cmake, "-S", source, "-B", folder, "-DBUILD_TESTING=OFF"] + options,
-             [cmake, "--build", folder]]
-    steps += [[cpack, "--config", os.path.join(folder, c), "-B", folder] for c in configs]
+             [cmake, "--build", folder],
+             [cpack, "--config", os.path.join(folder, "CPackConfig.cmake"), "-B", folder]]
     for step in steps:
         done = subprocess.run(step, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env,
                               timeout=300, preexec_fn=lambda: os.umask(umask))
         if done.returncode != 0:
             raise RuntimeError("%s failed:\n%s" % (" ".join(step), done.stdout.decode(errors="replace")))
     packages = {}
-    for pattern in ("*.zip",):
-        for path in glob.glob(os.path.join(folder, pattern)):
-            with open(path, "rb") as f:
-                packages[os.path.basename(path)] = (hashlib.sha256(f.read()).hexdigest(), path)
+    for path in glob.glob(os.path.join(folder, "*.zip")):
+        with open(path, "rb") as f:
+            packages[os.path.basename(path)] = (hashlib.sha256(f.read()).hexdigest(), path)
     return packages
 
 
