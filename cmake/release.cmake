@@ -26,12 +26,10 @@ if(NOT trailer MATCHES "^ -- .*>  (.+)$")
   message(FATAL_ERROR "debian/changelog: no date after the maintainer's name")
 endif()
 set(debian_date ${CMAKE_MATCH_1})
-foreach(version IN ITEMS changelog_version debian_version)
-  if(NOT ${version} STREQUAL PROJECT_VERSION)
-    message(FATAL_ERROR "The project is ${PROJECT_VERSION}, but CHANGELOG.md names "
-      "${changelog_version} and debian/changelog ${debian_version}")
-  endif()
-endforeach()
+if(NOT changelog_version STREQUAL PROJECT_VERSION OR NOT debian_version STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "The project is ${PROJECT_VERSION}, but CHANGELOG.md names "
+    "${changelog_version} and debian/changelog ${debian_version}")
+endif()
 
 # The packages' time is the changelog's, as dpkg-buildpackage takes it.
 execute_process(COMMAND date -u -d "${debian_date}" "+%Y-%m-%d %s"

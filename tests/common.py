@@ -52,6 +52,17 @@ def diagnostic(err, start):
     return bool(end) and not rest and line.startswith(start) and len(line.rstrip(b"\r")) > len(start)
 
 
+def step(cmd, umask=None, env=None, timeout=300):
+    """Runs one step of a build to its end and returns what it printed; a
+    failure raises RuntimeError with that output."""
+    done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env,
+                          timeout=timeout,
+                          preexec_fn=None if umask is None else lambda: os.umask(umask))
+    if done.returncode != 0:
+        raise RuntimeError("%s failed:\n%s" % (" ".join(cmd), done.stdout.decode(errors="replace")))
+    return done.stdout.decode(errors="replace")
+
+
 def first_difference(got, want):
     for i, (a, b) in enumerate(zip(got, want)):
         if a != b:

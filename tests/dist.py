@@ -6,22 +6,14 @@ umasks 022 and 077.
 
 usage: dist.py CMAKE SOURCE_DIR TARBALL_NAME"""
 
+import io
 import os
 import shutil
-import subprocess
 import sys
 import tarfile
 import tempfile
 
-from common import summarize
-
-
-def step(cmd, umask=0o022):
-    done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300,
-                          preexec_fn=lambda: os.umask(umask))
-    if done.returncode != 0:
-        raise RuntimeError("%s failed:\n%s" % (" ".join(cmd), done.stdout.decode(errors="replace")))
-    return done.stdout.decode()
+from common import step, summarize
 
 
 def tarball(cmake, source, work, umask):
@@ -36,10 +28,10 @@ def tarball(cmake, source, work, umask):
         return os.path.basename(made), f.read()
 
 
-def members(path):
+def members(tarball):
     """The files by path below the top folder, and the problems with modes."""
     files, problems = set(), []
-    with tarfile.open(path) as tar:
+    with tarfile.open(fileobj=io.BytesIO(tarball)) as tar:
         for m in tar.getmembers():
             allowed = (0o755,) if m.isdir() else (0o644, 0o755)
             if m.mode not in allowed:
@@ -60,10 +52,7 @@ def main():
             (name, one), (other, two) = (tarball(cmake, source, work, u) for u in (0o022, 0o077))
         except RuntimeError as e:
             return summarize([("tarball_from_two_clones", str(e).splitlines())])
-        path = os.path.join(work, name)
-        with open(path, "wb") as f:
-            f.write(one)
-        files, problems = members(path)
+    files, problems = members(one)
     problems += ["not committed: " + f for f in sorted(files - committed)][:20]
     problems += ["missing: " + f for f in sorted(committed - files)][:20]
     return summarize([

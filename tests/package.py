@@ -9,12 +9,11 @@ usage: package.py install CMAKE BUILD_DIR [--crlf] [emulator...]
 
 import glob
 import os
-import subprocess
 import sys
 import tempfile
 import zipfile
 
-from common import runner, summarize
+from common import runner, step, summarize
 from transcripts import ROWS, check
 
 # What each must hold, beside the program.
@@ -40,12 +39,6 @@ def unzip(cpack, config, work):
         names = z.namelist()
     (top,) = glob.glob(os.path.join(root, "*"))
     return os.path.join(top, "osztok.exe"), [os.path.join(top, f) for f in ZIPPED], names
-
-
-def step(cmd):
-    done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
-    if done.returncode != 0:
-        raise RuntimeError("%s failed:\n%s" % (" ".join(cmd), done.stdout.decode(errors="replace")))
 
 
 def holds_its_files(program, companions, root):

@@ -9,24 +9,19 @@ usage: reproducible.py CMAKE CPACK SOURCE_DIR [configure option...]"""
 import glob
 import hashlib
 import os
-import subprocess
 import sys
 import tempfile
 import time
 
-from common import summarize
+from common import step, summarize
 
 
 def build(cmake, cpack, source, options, folder, umask, env):
     """The packages that one build makes, by name, with their checksums."""
-    steps = [[cmake, "-S", source, "-B", folder, "-DBUILD_TESTING=OFF"] + options,
-             [cmake, "--build", folder],
-             [cpack, "--config", os.path.join(folder, "CPackConfig.cmake"), "-B", folder]]
-    for step in steps:
-        done = subprocess.run(step, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env,
-                              timeout=300, preexec_fn=lambda: os.umask(umask))
-        if done.returncode != 0:
-            raise RuntimeError("%s failed:\n%s" % (" ".join(step), done.stdout.decode(errors="replace")))
+    for cmd in ([cmake, "-S", source, "-B", folder, "-DBUILD_TESTING=OFF"] + options,
+                [cmake, "--build", folder],
+                [cpack, "--config", os.path.join(folder, "CPackConfig.cmake"), "-B", folder]):
+        step(cmd, umask, env)
     packages = {}
     for path in glob.glob(os.path.join(folder, "*.zip")):
         with open(path, "rb") as f:
