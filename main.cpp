@@ -35,6 +35,8 @@ const char *const write_error = "osztok: nem \355rhat\363 a kimenet";
 
 void use_text_page();
 bool entry(int &n);
+bool answer(char &ch);
+int first_byte();
 int next_byte();
 bool space(int x);
 bool waiting();
@@ -61,7 +63,7 @@ int main()
         const int s = count(n);
         std::cout << summary_head << n << summary_mid << s << std::endl;
         std::cout << std::endl << question;
-        if (!waiting() || !(std::cin >> ch))
+        if (!waiting() || !answer(ch))
             return stop();
     } while (ch != 'n' && ch != 'N');
     return 0;
@@ -104,35 +106,53 @@ int count(int n)
 
 namespace {
 
+// Standard input is read through stdio alone, never std::cin: a second layer
+// with a buffer of its own could lose input, and the error flag of stdin
+// tells a failed read from the end of input.
+
 // Reads one word and sets n to its leading sign and digits, the rest ignored:
 // 0 when there are none or when the number is beyond int, so that it is
 // rejected, not wrapped. A word may be of any length, so only its value is
 // kept, never the word. False when no word could be read.
 bool entry(int &n)
 {
-    char c = 0;
-    if (!(std::cin >> c))
+    int x = first_byte();
+    if (x == EOF)
         return false;
-    // With the streams in step with stdio, the rest of the word is read from
-    // stdin itself: a byte at a time through its buffer, and its error flag
-    // tells a failed read from the end of input.
-    const bool minus = c == '-';
-    int x = minus || c == '+' ? next_byte() : static_cast<unsigned char>(c);
+    const bool minus = x == '-';
+    if (minus || x == '+')
+        x = next_byte();
     long long v = 0;  // stops growing once it is past the int range
     for (; x >= '0' && x <= '9'; x = next_byte())
         if (v <= INT_MAX)
             v = v * 10 + (x - '0');
     while (x != EOF && !space(x))
         x = next_byte();
-    if (x == EOF) {
-        if (std::ferror(stdin))
-            return false;
-        std::cin.setstate(std::ios::eofbit);
-    } else {
+    if (x == EOF && std::ferror(stdin))
+        return false;
+    if (x != EOF)
         std::ungetc(x, stdin);  // the blank that ends the word stays unread
-    }
     n = minus || v > INT_MAX ? 0 : static_cast<int>(v);  // below 1 either way
     return true;
+}
+
+// The answer is one byte, the first after white space; the rest of its line
+// is left for the next entry. False when there is none.
+bool answer(char &ch)
+{
+    const int x = first_byte();
+    if (x == EOF)
+        return false;
+    ch = static_cast<char>(x);
+    return true;
+}
+
+int first_byte()
+{
+    int x = next_byte();
+    while (x != EOF && space(x))
+        x = next_byte();
+    return x;
 }
 
 int next_byte()
@@ -165,10 +185,10 @@ int stop()
     const int cause = errno;
     if (!std::cout)
         return fail(write_error, cause);
-    const bool unreadable = std::ferror(stdin) || std::cin.bad();
+    const bool unreadable = std::ferror(stdin) != 0;
     std::cout << std::endl;
     if (unreadable)
-        return fail(read_error, std::ferror(stdin) ? cause : 0);
+        return fail(read_error, cause);
     if (!std::cout)
         return fail(write_error, errno);
     return 0;
