@@ -1,24 +1,14 @@
-"""What the tests share: the program's texts as bytes, the command that runs
-it, and a readable way to show bytes that a UTF-8 screen would garble."""
+"""What the suites share: the command that runs the program, runs of it
+with a timeout and bounded output, a dialogue through pipes, the judgement
+of a run, and the closing count. Bytes are shown escaped, since Latin-2
+bytes are unreadable on a UTF-8 screen."""
 
 import os
+import select
 import selectors
 import subprocess
 import sys
 import time
-
-PROMPT = b"Adja meg a pozit\xedv eg\xe9sz sz\xe1mot: "
-COMPLAINT = b"Hib\xe1s sz\xe1mforma!\n"
-QUESTION = b"Futtassam \xfajra? (I/N)"
-READ_ERROR = b"osztok: nem olvashat\xf3 a bemenet: "
-WRITE_ERROR = b"osztok: nem \xedrhat\xf3 a kimenet: "
-
-
-def report(n, divisors):
-    """The divisor list, the summary line, the empty line and the question."""
-    listed = b"".join(b"%d " % d for d in divisors)
-    return (listed + b"A(z) %d val\xf3di oszt\xf3inak sz\xe1ma: %d\n\n" % (n, len(divisors))
-            + QUESTION)
 
 
 def command():
@@ -35,10 +25,6 @@ def runner(args):
     """Splits a leading --crlf off the words that run the program."""
     crlf = args[:1] == ["--crlf"]
     return args[crlf:], crlf
-
-
-def native(expected, crlf):
-    return expected.replace(b"\n", b"\r\n") if crlf else expected
 
 
 def show(data):
@@ -70,16 +56,25 @@ def first_difference(got, want):
     return min(len(got), len(want))
 
 
+class Skip:
+    """What a case returns when it cannot be made here, with the reason."""
+
+    def __init__(self, reason):
+        self.reason = reason
+
+
 def summarize(results):
     """Prints each (name, problems) as it comes, then the closing count;
-    returns the exit status. Problems given as a string are the reason why
-    the case was skipped."""
+    returns the exit status. Problems are a list of lines, empty when the
+    case passed, or a Skip; anything else is a fault of the test, and fails."""
     passed = failed = skipped = 0
     for name, problems in results:
-        if isinstance(problems, str):
-            print("skip %s: %s" % (name, problems), flush=True)
+        if isinstance(problems, Skip):
+            print("skip %s: %s" % (name, problems.reason), flush=True)
             skipped += 1
             continue
+        if not isinstance(problems, list):
+            problems = ["the case gave %r, not a list of problems or a Skip" % (problems,)]
         print(("FAIL " if problems else "ok   ") + name, flush=True)
         for line in problems:
             print("     " + line)
@@ -92,13 +87,39 @@ def summarize(results):
 class Run:
     """How one run ended: status (None when it had to be killed), what came
     on standard output and error, its peak memory in KiB, and what went wrong
-    with the run itself (a hang, a flood), if anything."""
+    with the run itself (a hang, a flood), if anything. A case that knows
+    more about how the run must end says so in `want` (the exact output)
+    and `killed_by` (the signal that must end it)."""
 
     def __init__(self):
         self.status, self.out, self.err, self.peak_kib, self.problem = None, b"", b"", 0, None
+        self.want = None
+        self.killed_by = None
 
     def stderr_lines(self):
         return ["  stderr:   " + show(self.err)] if self.err else []
+
+
+def outcome(done, want, ends):
+    """The problems with a finished run that must write exactly `want` and
+    end as `ends` says: 0, with nothing on standard error; or the start of
+    the one line on standard error that names a cause, and status 1."""
+    if done.problem:
+        return [done.problem, "  got:      " + show(done.out[:200])] + done.stderr_lines()
+    problems = []
+    status = 0 if ends == 0 else 1
+    if done.status != status:
+        problems.append("exit status %s, expected %d" % (done.status, status))
+    if done.out != want:
+        at = first_difference(done.out, want)
+        problems += ["output differs at byte %d" % at,
+                     "  got:      " + show(done.out[max(0, at - 100):at + 200]),
+                     "  expected: " + show(want[max(0, at - 100):at + 200])]
+    if ends == 0 and done.err:
+        problems.append("expected nothing on standard error")
+    elif ends != 0 and not diagnostic(done.err, ends):
+        problems.append("expected one line on standard error: %s and a cause" % show(ends))
+    return problems + (done.stderr_lines() if problems else [])
 
 
 def emulated(cmd):
@@ -237,3 +258,44 @@ def drain(pipe, into, limit):
             return False
         into += chunk
     return True
+
+
+class Fault(Exception):
+    pass
+
+
+def expect(proc, want, wait):
+    """Reads until exactly `want` has arrived; more, or less in time, is a fault."""
+    got = b""
+    deadline = time.monotonic() + wait
+    while len(got) < len(want) and want.startswith(got):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([proc.stdout], [], [], left)[0]:
+            raise Fault("waited %ds for %s, got only %s" % (wait, show(want), show(got)))
+        chunk = os.read(proc.stdout.fileno(), 4096)
+        if not chunk:
+            break
+        got += chunk
+    if got != want:
+        raise Fault("expected %s, got %s" % (show(want), show(got)))
+
+
+def expect_end(proc, wait):
+    """Reads to the end of output; anything more is a fault."""
+    got = b""
+    deadline = time.monotonic() + wait
+    while True:
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([proc.stdout], [], [], left)[0]:
+            raise Fault("output did not end within %ds after %s" % (wait, show(got)))
+        chunk = os.read(proc.stdout.fileno(), 4096)
+        if not chunk:
+            break
+        got += chunk
+    if got:
+        raise Fault("unexpected output at the end: %s" % show(got))
+
+
+def type_in(proc, text):
+    proc.stdin.write(text)
+    proc.stdin.flush()

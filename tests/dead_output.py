@@ -9,9 +9,9 @@ import subprocess
 import sys
 import tempfile
 
-from common import (PROMPT as P, QUESTION, WRITE_ERROR, Run, command, diagnostic, native, patience,
-                    report, run, show, summarize)
-from dialogue import Fault, expect, type_in
+from common import (Fault, Run, Skip, command, diagnostic, expect, patience, run, show, summarize,
+                    type_in)
+from texts import PROMPT as P, QUESTION, WRITE_ERROR, native, report
 
 try:
     import resource
@@ -157,7 +157,7 @@ def reader_leaves(cmd, crlf, ignore_sigpipe=True):
 @needs("SIGPIPE")
 def reader_leaves_sigpipe_default(cmd, crlf):
     if crlf:
-        return "Windows has no SIGPIPE: there a closed pipe is the write error above"
+        return Skip("Windows has no SIGPIPE: there a closed pipe is the write error above")
     done = reader_leaves(cmd, crlf, ignore_sigpipe=False)
     done.killed_by = signal.SIGPIPE
     return done
@@ -177,15 +177,15 @@ CASES = [
 
 
 def judge(done):
-    if isinstance(done, str):
-        return done  # why the case was skipped
+    if isinstance(done, Skip):
+        return done
     if done.problem:
         return [done.problem] + done.stderr_lines()
     problems = []
-    killed_by = getattr(done, "killed_by", None)
-    if killed_by:
-        if done.status != -killed_by:
-            problems.append("exit status %s, expected death by signal %d" % (done.status, killed_by))
+    if done.killed_by:
+        if done.status != -done.killed_by:
+            problems.append("exit status %s, expected death by signal %d"
+                            % (done.status, done.killed_by))
         if done.err:
             problems.append("expected nothing on standard error")
     else:
@@ -193,9 +193,9 @@ def judge(done):
             problems.append("exit status %s, expected a failure" % done.status)
         if not diagnostic(done.err, WRITE_ERROR):
             problems.append("expected one line on standard error: %s and a cause" % show(WRITE_ERROR))
-    want = getattr(done, "want", None)
-    if want is not None and done.out != want:
-        problems += ["output differs", "  got:      " + show(done.out), "  expected: " + show(want)]
+    if done.want is not None and done.out != done.want:
+        problems += ["output differs", "  got:      " + show(done.out),
+                     "  expected: " + show(done.want)]
     return problems + (done.stderr_lines() if problems else [])
 
 
@@ -205,9 +205,9 @@ def main():
 
 
 def skipped(case):
-    """Why the case cannot be made on this system, or None."""
+    """A Skip where the case cannot be made on this system, or None."""
     what = getattr(case, "needs", None)
-    return None if what is None or HAVE[what] else "no %s here" % what
+    return None if what is None or HAVE[what] else Skip("no %s here" % what)
 
 
 if __name__ == "__main__":

@@ -3,58 +3,14 @@
 only once the prompt is there, each answer once the question is there. A
 program that waits for input with its text still unwritten fails here."""
 
-import os
-import select
 import subprocess
 import sys
 import tempfile
-import time
 
-from common import (COMPLAINT as H, PROMPT as P, command, native, patience, report, show,
-                    summarize)
+from common import Fault, command, expect, expect_end, patience, show, summarize, type_in
+from texts import COMPLAINT as H, PROMPT as P, native, report
 
 WAIT = 5  # seconds for a piece of text to arrive
-
-
-class Fault(Exception):
-    pass
-
-
-def expect(proc, want, wait=WAIT):
-    """Reads until exactly `want` has arrived; more, or less in time, is a fault."""
-    got = b""
-    deadline = time.monotonic() + wait
-    while len(got) < len(want) and want.startswith(got):
-        left = deadline - time.monotonic()
-        if left <= 0 or not select.select([proc.stdout], [], [], left)[0]:
-            raise Fault("waited %ds for %s, got only %s" % (wait, show(want), show(got)))
-        chunk = os.read(proc.stdout.fileno(), 4096)
-        if not chunk:
-            break
-        got += chunk
-    if got != want:
-        raise Fault("expected %s, got %s" % (show(want), show(got)))
-
-
-def expect_end(proc, wait=WAIT):
-    """Reads to the end of output; anything more is a fault."""
-    got = b""
-    deadline = time.monotonic() + wait
-    while True:
-        left = deadline - time.monotonic()
-        if left <= 0 or not select.select([proc.stdout], [], [], left)[0]:
-            raise Fault("output did not end within %ds after %s" % (wait, show(got)))
-        chunk = os.read(proc.stdout.fileno(), 4096)
-        if not chunk:
-            break
-        got += chunk
-    if got:
-        raise Fault("unexpected output at the end: %s" % show(got))
-
-
-def type_in(proc, text):
-    proc.stdin.write(text)
-    proc.stdin.flush()
 
 
 def main():

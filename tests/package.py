@@ -13,8 +13,8 @@ import sys
 import tempfile
 import zipfile
 
-from common import runner, step, summarize
-from transcripts import ROWS, check
+from common import outcome, run, runner, step, summarize
+from texts import PROMPT, native, report
 
 # What each must hold, beside the program.
 INSTALLED = ["share/man/man1/osztok.1", "share/man/hu/man1/osztok.1", "share/doc/osztok/README.md"]
@@ -60,6 +60,12 @@ def note_for_windows_users(companions, names):
     return problems + ["the zip holds " + n for n in names if n.endswith("README.md")]
 
 
+def runs(cmd, crlf):
+    """The installed program through one short dialogue."""
+    done = run(cmd, b"12\nn\n")
+    return outcome(done, native(PROMPT + report(12, [2, 3, 4, 6]), crlf), 0)
+
+
 def main():
     kind, tool, where, *rest = sys.argv[1:]
     emulator, crlf = runner(rest)
@@ -76,7 +82,7 @@ def main():
         missing = holds_its_files(program, companions, work)
         return summarize([
             ("%s_holds_its_files" % kind, missing),
-            ("installed_program_runs", missing or check(emulator + [program], crlf, *ROWS[0])),
+            ("installed_program_runs", missing or runs(emulator + [program], crlf)),
         ] + extra)
 
 

@@ -5,9 +5,10 @@ error and exit status out. One row per behaviour."""
 import os
 import subprocess
 import sys
+from collections import namedtuple
 
-from common import (COMPLAINT as H, PROMPT as P, READ_ERROR, command, diagnostic, first_difference,
-                    native, report, run, show, summarize)
+from common import Skip, command, outcome, run, summarize
+from texts import COMPLAINT as H, PROMPT as P, READ_ERROR, native, report
 
 R12 = report(12, [2, 3, 4, 6])
 INT_MAX = 2147483647
@@ -48,11 +49,17 @@ SMALL = range(1, 3001)
 # a non-blocking pipe that holds 12 and then, still open, nothing.
 DIRECTORY, CLOSED, NONBLOCKING = "a directory", "closed", "non-blocking"
 
-# (name, input, expected output, how it ends: 0 with nothing on standard
-# error, or the start of the one line on standard error that names a cause,
-# and exit status 1). An input is bytes, or a list of bytes and (piece,
-# times) pairs for a huge one.
-ROWS = [
+# One whole run: its name; its input, bytes or a list of bytes and (piece,
+# times) pairs for a huge one; the exact output; how it ends, 0 with nothing
+# on standard error, or the start of the one line on standard error that
+# names a cause, and exit status 1; the seconds it may take natively, more
+# for a billion candidates or a huge word in a slow (sanitized or emulated)
+# build, yet a hang still fails within a minute; and why Windows cannot
+# have it, if it cannot.
+Row = namedtuple("Row", "name given want ends timeout not_on_windows", defaults=(5, None))
+SLOW = 60
+
+ROWS = [Row(*row) for row in [
     ("entry_then_n_ends", b"12\nn\n", P + R12, 0),
     ("entry_then_N_ends", b"12\nN\n", P + R12, 0),
     ("nem_ends_on_its_first_letter", b"12\nnem\n", P + R12, 0),
@@ -82,34 +89,26 @@ ROWS = [
     ("divisors_of_a_prime", b"97 n", P + report(97, []), 0),
     ("divisors_of_a_power_of_two", b"64 n", P + report(64, [2, 4, 8, 16, 32]), 0),
     ("divisors_of_every_number_to_3000", entered(*SMALL), reports(*SMALL), 0),
-    ("divisors_where_the_search_turns_at_the_square_root", entered(*SWITCH), reports(*SWITCH), 0),
-    ("divisors_of_a_large_power_of_two", entered(1 << 30), reports(1 << 30), 0),
-    ("divisors_of_a_number_with_1600", entered(2095133040), reports(2095133040), 0),
-    ("largest_int_is_accepted", b"%d n" % INT_MAX, P + report(INT_MAX, []), 0),
-    ("huge_word_of_zeros_then_12", [(b"0", HUGE), b"12 n"], P + R12, 0),
-    ("huge_number_is_rejected_and_next_entry_works", [(b"1", HUGE), b" 12 n"], P + H + P + R12, 0),
-    ("12_then_a_huge_tail_is_12", [b"12", (b"x", HUGE), b" n"], P + R12, 0),
-    ("huge_word_at_end_of_input", [b"12 i ", (b"9", HUGE)], P + R12 + P + H + P + b"\n", 0),
+    ("divisors_where_the_search_turns_at_the_square_root", entered(*SWITCH), reports(*SWITCH), 0,
+     SLOW),
+    ("divisors_of_a_large_power_of_two", entered(1 << 30), reports(1 << 30), 0, SLOW),
+    ("divisors_of_a_number_with_1600", entered(2095133040), reports(2095133040), 0, SLOW),
+    ("largest_int_is_accepted", b"%d n" % INT_MAX, P + report(INT_MAX, []), 0, SLOW),
+    ("huge_word_of_zeros_then_12", [(b"0", HUGE), b"12 n"], P + R12, 0, SLOW),
+    ("huge_number_is_rejected_and_next_entry_works", [(b"1", HUGE), b" 12 n"], P + H + P + R12, 0,
+     SLOW),
+    ("12_then_a_huge_tail_is_12", [b"12", (b"x", HUGE), b" n"], P + R12, 0, SLOW),
+    ("huge_word_at_end_of_input", [b"12 i ", (b"9", HUGE)], P + R12 + P + H + P + b"\n", 0, SLOW),
     ("stdin_is_a_directory", DIRECTORY, P + b"\n", READ_ERROR),
-    ("stdin_is_closed", CLOSED, P + b"\n", READ_ERROR),
-    ("read_fails_inside_a_word", NONBLOCKING, P + b"\n", READ_ERROR),
-]
+    ("stdin_is_closed", CLOSED, P + b"\n", READ_ERROR, 5,
+     "Wine itself may take the free descriptor 0 as it starts; seen once: "
+     "'wine client error: recvmsg: Connection reset by peer' before any output"),
+    ("read_fails_inside_a_word", NONBLOCKING, P + b"\n", READ_ERROR, 5,
+     "a read from a non-blocking pipe waits there instead of failing"),
+]]
 
-# Cases that Windows cannot have, with the reason.
-NOT_ON_WINDOWS = {
-    "read_fails_inside_a_word": "a read from a non-blocking pipe waits there instead of failing",
-    "stdin_is_closed": "Wine itself may take the free descriptor 0 as it starts; seen once: "
-                       "'wine client error: recvmsg: Connection reset by peer' before any output",
-}
-
-# Generous for a billion candidates or a huge word in a slow (sanitized or
-# emulated) build, yet a hang still fails within a minute (natively).
-SLOW = {"largest_int_is_accepted", "divisors_of_a_large_power_of_two",
-        "divisors_of_a_number_with_1600", "divisors_where_the_search_turns_at_the_square_root"}
-# Rows whose peak memory must stay near that of a run that ends at its first
-# prompt: a program that keeps the word grows by its size.
-BOUNDED = {name for name, given, *_ in ROWS if isinstance(given, list)}
-TIMEOUT = dict.fromkeys(SLOW | BOUNDED, 60)
+# A huge input's run may take this much more memory than a run that ends at
+# its first prompt: a program that keeps the word grows by its size.
 SLACK_KIB = 4096
 # LeakSanitizer's check at exit takes memory of its own: measured runs go
 # without it, and every row is still checked for leaks in its own run.
@@ -117,30 +116,13 @@ MEASURED = dict(os.environ, ASAN_OPTIONS=":".join(
     filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"])))
 
 
-def check(cmd, crlf, name, given, want, ends):
-    if crlf and name in NOT_ON_WINDOWS:
-        return NOT_ON_WINDOWS[name]
-    want = native(want, crlf)
-    done = start(cmd, given, TIMEOUT.get(name, 5), 4 * len(want) + 4096)
-    if done.problem:
-        return [done.problem, "  got:      " + show(done.out[:200])] + done.stderr_lines()
-    problems = []
-    status = 0 if ends == 0 else 1
-    if done.status != status:
-        problems.append("exit status %s, expected %d" % (done.status, status))
-    if done.out != want:
-        at = first_difference(done.out, want)
-        problems += ["output differs at byte %d" % at,
-                     "  got:      " + show(done.out[max(0, at - 100):at + 200]),
-                     "  expected: " + show(want[max(0, at - 100):at + 200])]
-    if ends == 0 and done.err:
-        problems.append("expected nothing on standard error")
-    elif ends != 0 and not diagnostic(done.err, ends):
-        problems.append("expected one line on standard error: %s and a cause" % show(ends))
-    if problems:
-        problems += done.stderr_lines()
-    if name in BOUNDED:
-        problems += bounded(cmd, given, TIMEOUT[name])
+def check(cmd, crlf, row):
+    if crlf and row.not_on_windows:
+        return Skip(row.not_on_windows)
+    want = native(row.want, crlf)
+    problems = outcome(start(cmd, row.given, row.timeout, 4 * len(want) + 4096), want, row.ends)
+    if isinstance(row.given, list):
+        problems += bounded(cmd, row.given, row.timeout)
     return problems
 
 
@@ -180,7 +162,7 @@ def start(cmd, given, timeout, limit):
 
 def main():
     cmd, crlf = command()
-    return summarize((row[0], check(cmd, crlf, *row)) for row in ROWS)
+    return summarize((row.name, check(cmd, crlf, row)) for row in ROWS)
 
 
 if __name__ == "__main__":
