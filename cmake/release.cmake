@@ -1,48 +1,34 @@
 # What a release carries besides the program: the manual pages, and for
-# Windows the note for the user. The version stands in project(), in the
-# newest heading of CHANGELOG.md and in debian/changelog; the release date
-# in CHANGELOG.md and, as the packages' time, in debian/changelog. Configure
-# stops where they disagree.
+# Windows the note for the user. The version stands in project() and in the
+# newest heading of CHANGELOG.md, with the release date: configure stops
+# where the two versions disagree. Nothing here reads debian/, which belongs
+# to whoever packages the release.
 
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/debian/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 
 file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md heading LIMIT_COUNT 1
   REGEX "^## [^ ]+ \\([0-9-]+\\)$")
-if(NOT heading MATCHES "^## ([^ ]+) \\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)$")
+if(NOT heading MATCHES "^## ([^ ]+) \\(([0-9][0-9][0-9][0-9])-([01][0-9])-([0-3][0-9])\\)$")
   message(FATAL_ERROR "CHANGELOG.md: no release heading such as \"## 1.0.0 (2026-12-15)\"")
 endif()
 set(changelog_version ${CMAKE_MATCH_1})
-set(OSZTOK_RELEASE_DATE ${CMAKE_MATCH_2})
+set(year ${CMAKE_MATCH_2})
+set(month ${CMAKE_MATCH_3})
+set(day ${CMAKE_MATCH_4})
+if(NOT changelog_version STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "The project is ${PROJECT_VERSION}, but CHANGELOG.md names ${changelog_version}")
+endif()
+set(OSZTOK_RELEASE_DATE ${year}-${month}-${day})
 
-file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog entry LIMIT_COUNT 1
-  REGEX "^${PROJECT_NAME} \\(")
-file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog trailer LIMIT_COUNT 1 REGEX "^ -- ")
-if(NOT entry MATCHES "^${PROJECT_NAME} \\(([^)]+)\\)")
-  message(FATAL_ERROR "debian/changelog: no entry for ${PROJECT_NAME}")
-endif()
-set(debian_version ${CMAKE_MATCH_1})
-if(NOT trailer MATCHES "^ -- .*>  (.+)$")
-  message(FATAL_ERROR "debian/changelog: no date after the maintainer's name")
-endif()
-set(debian_date ${CMAKE_MATCH_1})
-if(NOT changelog_version STREQUAL PROJECT_VERSION OR NOT debian_version STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "The project is ${PROJECT_VERSION}, but CHANGELOG.md names "
-    "${changelog_version} and debian/changelog ${debian_version}")
-endif()
-
-# The packages' time is the changelog's, as dpkg-buildpackage takes it.
-execute_process(COMMAND date -u -d "${debian_date}" "+%Y-%m-%d %s"
-  OUTPUT_VARIABLE debian_time OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
-if(failed OR NOT debian_time MATCHES "^([0-9-]+) ([0-9]+)$")
-  message(FATAL_ERROR "debian/changelog: GNU date (Debian package coreutils) cannot read "
-    "the date \"${debian_date}\"")
-endif()
-if(NOT CMAKE_MATCH_1 STREQUAL OSZTOK_RELEASE_DATE)
-  message(FATAL_ERROR "CHANGELOG.md dates ${PROJECT_VERSION} ${OSZTOK_RELEASE_DATE}, "
-    "debian/changelog ${CMAKE_MATCH_1}")
-endif()
-set(OSZTOK_RELEASE_EPOCH ${CMAKE_MATCH_2})
+# The release date's midnight, UTC, in seconds since 1970: the zip's time
+# where the builder sets no SOURCE_DATE_EPOCH. The year is counted from
+# 1 March, so that a leap day ends it.
+string(REGEX REPLACE "^0" "" month ${month})
+string(REGEX REPLACE "^0" "" day ${day})
+math(EXPR year "${year} - (14 - ${month}) / 12")
+math(EXPR days "365 * ${year} + ${year} / 4 - ${year} / 100 + ${year} / 400
+  + (153 * ((${month} + 9) % 12) + 2) / 5 + ${day} - 1 - 719468")
+math(EXPR OSZTOK_RELEASE_EPOCH "${days} * 86400")
 
 set(release_dir ${PROJECT_BINARY_DIR}/release)
 configure_file(${PROJECT_SOURCE_DIR}/man/osztok.1.in ${release_dir}/man/man1/osztok.1 @ONLY)

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The source tarball that `cmake --build BUILD --target dist` writes holds
-exactly the files of the commit, 0644 or 0755 and folders 0755, and is the
-same bytes from two clones under folders named build-x, made under the
-umasks 022 and 077.
+exactly the files of the commit but Debian's packaging, 0644 or 0755 and
+folders 0755, and is the same bytes from two clones under folders named
+build-x, made under the umasks 022 and 077.
 
 usage: dist.py CMAKE SOURCE_DIR TARBALL_NAME"""
 
@@ -13,7 +13,7 @@ import sys
 import tarfile
 import tempfile
 
-from common import step, summarize
+from common import Skip, step, summarize
 
 
 def tarball(cmake, source, work, umask):
@@ -44,9 +44,11 @@ def members(tarball):
 def main():
     cmake, source, expected = sys.argv[1:]
     if not shutil.which("git") or not os.path.exists(os.path.join(source, ".git")):
-        return summarize([("tarball_from_two_clones", "not in a git checkout")])
+        return summarize([("tarball_from_two_clones", Skip("not in a git checkout"))])
     committed = set(step(["git", "-C", source, "-c", "core.quotePath=false", "ls-tree", "-r",
                           "--name-only", "HEAD"]).splitlines())
+    # debian/ belongs to the Debian package, whose own source carries it.
+    committed = {f for f in committed if not f.startswith("debian/")}
     with tempfile.TemporaryDirectory() as work:
         try:
             (name, one), (other, two) = (tarball(cmake, source, work, u) for u in (0o022, 0o077))
