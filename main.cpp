@@ -128,10 +128,11 @@ bool entry(int &n)
             v = v * 10 + (x - '0');
     while (x != EOF && !space(x))
         x = next_byte();
-    if (x == EOF && std::ferror(stdin))
+    if (x == EOF && std::ferror(stdin) != 0)
         return false;
+    // The blank that ends the word stays unread; one byte always goes back.
     if (x != EOF)
-        std::ungetc(x, stdin);  // the blank that ends the word stays unread
+        static_cast<void>(std::ungetc(x, stdin));
     n = minus || v > INT_MAX ? 0 : static_cast<int>(v);  // below 1 either way
     return true;
 }

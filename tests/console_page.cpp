@@ -18,7 +18,10 @@
 namespace {
 
 // Ctrl-C is for the program under test; this helper must live to report.
-BOOL WINAPI keep_running(DWORD) { return TRUE; }
+BOOL WINAPI keep_running(DWORD)
+{
+    return TRUE;
+}
 
 FILE *seen_now = nullptr;
 
@@ -75,8 +78,8 @@ int main(int argc, char **argv)
     }
     std::string command = std::string("\"") + argv[argc - 1] + "\"";
     PROCESS_INFORMATION child{};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &start, &child)) {
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start,
+                        &child)) {
         std::fprintf(stderr, "console_page: cannot start %s: error %lu\n", argv[argc - 1],
                      GetLastError());
         return 2;
