@@ -4,11 +4,14 @@ where there is one, next to what it should be held against: the worst entry
 next to a plain division loop, a huge word next to `wc -w` over the same
 bytes (CPU time), and many small entries per entry. Best of a few runs,
 output to /dev/null. Also the peak memory of the huge word next to that of
-a plain `12 n`.
+a plain `12 n`. Then how the cost grows: the time of one search against the
+number, for the program and the plain loop, written as a table.
 
-usage: bench.py PROGRAM PLAIN_LOOP WORK_FOLDER"""
+usage: bench.py PROGRAM PLAIN_LOOP WORK_FOLDER SCALING_TABLE"""
 
+import math
 import os
+import platform
 import subprocess
 import sys
 import time
@@ -16,6 +19,8 @@ import time
 RUNS = 3
 WORST = 2147483647
 HUGE = 256 << 20  # bytes in the huge word
+POINTS = 12  # numbers from 10^4 to WORST, evenly spaced on a log scale
+WORK = 4 * 10**8  # candidates in each timed run of the scaling, at least one search
 
 
 def best(cmd, given=None, path=None):
@@ -72,8 +77,55 @@ def held_peak(cmd, path):
     return peak
 
 
+def prime_at_most(x):
+    """The largest prime up to x: a prime has no divisor to write, so its
+    search is the search alone."""
+    def prime(n):
+        return n > 1 and all(n % d for d in range(2, math.isqrt(n) + 1))
+    while not prime(x):
+        x -= 1
+    return x
+
+
+def per_search(cmd, entries, n, times):
+    """Seconds of one search for n: `times` searches against as many
+    entries of 1, which search nothing, so that what is left is the search
+    alone."""
+    wall, _ = best(cmd, entries(n, times))
+    base, _ = best(cmd, entries(1, times))
+    return max(wall - base, 0.0) / times
+
+
+def program_entries(n, times):
+    return b"%d i " % n * (times - 1) + b"%d n\n" % n
+
+
+def plain_entries(n, times):
+    return b"%d\n" % n * times
+
+
+def scaling(program, plain, table):
+    """The time of one search against n, for both, as a table that gnuplot
+    reads: one row per n, columns separated by tabs."""
+    rows = []
+    for k in range(POINTS):
+        n = prime_at_most(round(10**4 * (WORST / 10**4) ** (k / (POINTS - 1))))
+        times = max(1, WORK // (n // 2))
+        mine = per_search([program], program_entries, n, times)
+        loop = per_search([plain], plain_entries, n, times)
+        rows.append((n, n // 2 - 1, mine, loop))
+        print("%-44s %10.3g s   plain loop %10.3g s   ratio %.2f"
+              % ("one search, n = %d" % n, mine, loop, mine / loop))
+    with open(table, "w") as f:
+        f.write("# %s, %s, %s; seconds of one search, best of %d, a run of n = 1 taken off\n"
+                % (time.strftime("%Y-%m-%d"), platform.platform(terse=True), platform.machine(), RUNS))
+        f.write("# n\tcandidates\tosztok\tplain\n")
+        for n, candidates, mine, loop in rows:
+            f.write("%d\t%d\t%.4g\t%.4g\n" % (n, candidates, mine, loop))
+
+
 def main():
-    program, plain, work = sys.argv[1:]
+    program, plain, work, table = sys.argv[1:]
     mine, _ = best([program], b"%d n\n" % WORST)
     loop, _ = best([plain], b"%d\n" % WORST)
     print("%-44s %7.3f s   plain loop %.3f s   ratio %.2f"
@@ -107,6 +159,7 @@ def main():
         os.remove(plain_run)
     print("%-44s %7d KiB (12 n: %d KiB, %+d KiB)"
           % ("peak memory of the huge word", huge, small_peak, huge - small_peak))
+    scaling(program, plain, table)
 
 
 if __name__ == "__main__":
