@@ -45,21 +45,21 @@ def main():
     cmake, source, expected = sys.argv[1:]
     if not shutil.which("git") or not os.path.exists(os.path.join(source, ".git")):
         return summarize([("tarball_from_two_clones", Skip("not in a git checkout"))])
-    committed = set(step(["git", "-C", source, "-c", "core.quotePath=false", "ls-tree", "-r",
-                          "--name-only", "HEAD"]).splitlines())
     # debian/ belongs to the Debian package, whose own source carries it.
-    committed = {f for f in committed if not f.startswith("debian/")}
+    upstream = {f for f in step(["git", "-C", source, "-c", "core.quotePath=false", "ls-tree",
+                                 "-r", "--name-only", "HEAD"]).splitlines()
+                if not f.startswith("debian/")}
     with tempfile.TemporaryDirectory() as work:
         try:
             (name, one), (other, two) = (tarball(cmake, source, work, u) for u in (0o022, 0o077))
         except RuntimeError as e:
             return summarize([("tarball_from_two_clones", str(e).splitlines())])
     files, problems = members(one)
-    problems += ["not committed: " + f for f in sorted(files - committed)][:20]
-    problems += ["missing: " + f for f in sorted(committed - files)][:20]
+    problems += ["not upstream's: " + f for f in sorted(files - upstream)][:20]
+    problems += ["missing: " + f for f in sorted(upstream - files)][:20]
     return summarize([
         ("tarball_named_for_the_version", [] if name == expected else ["named " + name]),
-        ("tarball_holds_the_commit", problems),
+        ("tarball_holds_the_commit_but_debian", problems),
         ("tarball_from_two_clones", [] if (name, one) == (other, two)
          else ["%s differs between umask 022 and 077" % name]),
     ])
