@@ -20,14 +20,15 @@ RUNS = 3
 WORST = 2147483647
 HUGE = 256 << 20  # bytes in the huge word
 POINTS = 12  # numbers from 10^4 to WORST, evenly spaced on a log scale
+SCALING_RUNS = 5  # a short run is the more easily disturbed
 WORK = 4 * 10**8  # candidates in each timed run of the scaling, at least one search
 
 
-def best(cmd, given=None, path=None):
-    """The best wall-clock and CPU seconds of RUNS runs, input from bytes or
+def best(cmd, given=None, path=None, runs=RUNS):
+    """The best wall-clock and CPU seconds of `runs` runs, input from bytes or
     from a file."""
     wall = cpu = float("inf")
-    for _ in range(RUNS):
+    for _ in range(runs):
         with open(path or os.devnull, "rb") as f:
             start = time.perf_counter()
             proc = subprocess.Popen(cmd, stdin=subprocess.PIPE if given is not None else f,
@@ -91,8 +92,8 @@ def per_search(cmd, entries, n, times):
     """Seconds of one search for n: `times` searches against as many
     entries of 1, which search nothing, so that what is left is the search
     alone."""
-    wall, _ = best(cmd, entries(n, times))
-    base, _ = best(cmd, entries(1, times))
+    wall, _ = best(cmd, entries(n, times), runs=SCALING_RUNS)
+    base, _ = best(cmd, entries(1, times), runs=SCALING_RUNS)
     return max(wall - base, 0.0) / times
 
 
@@ -118,7 +119,8 @@ def scaling(program, plain, table):
               % ("one search, n = %d" % n, mine, loop, mine / loop))
     with open(table, "w") as f:
         f.write("# %s, %s, %s; seconds of one search, best of %d, a run of n = 1 taken off\n"
-                % (time.strftime("%Y-%m-%d"), platform.platform(terse=True), platform.machine(), RUNS))
+                % (time.strftime("%Y-%m-%d"), platform.platform(terse=True), platform.machine(),
+                   SCALING_RUNS))
         f.write("# n\tcandidates\tosztok\tplain\n")
         for n, candidates, mine, loop in rows:
             f.write("%d\t%d\t%.4g\t%.4g\n" % (n, candidates, mine, loop))
