@@ -6,18 +6,29 @@ bytes are unreadable on a UTF-8 screen."""
 import os
 import select
 import selectors
+import signal
 import subprocess
 import sys
 import time
 
+# A suite in which nothing passed or failed but something was skipped exits
+# so, and CTest, told so, lists it as skipped rather than passed.
+SKIPPED = 77
 
-def command():
+
+def usage(text):
+    """Wrong arguments: the usage line on standard error, and status 2."""
+    print("usage: %s %s" % (os.path.basename(sys.argv[0]), text), file=sys.stderr)
+    sys.exit(2)
+
+
+def command(what="[--crlf] [EMULATOR...] PROGRAM"):
     """argv after the script: [--crlf] program [args...]. --crlf says that the
     program writes a line end as CR LF. The program may be an emulator followed
     by the real one."""
     args, crlf = runner(sys.argv[1:])
-    if not args:
-        sys.exit("usage: %s [--crlf] program [args...]" % sys.argv[0])
+    if not args or args[0].startswith("-"):
+        usage(what)
     return args, crlf
 
 
@@ -65,8 +76,9 @@ class Skip:
 
 def summarize(results):
     """Prints each (name, problems) as it comes, then the closing count;
-    returns the exit status. Problems are a list of lines, empty when the
-    case passed, or a Skip; anything else is a fault of the test, and fails."""
+    returns the exit status: 1 when a case failed or none ran, SKIPPED when
+    all were skipped. Problems are a list of lines, empty when the case
+    passed, or a Skip; anything else is a fault of the test, and fails."""
     passed = failed = skipped = 0
     for name, problems in results:
         if isinstance(problems, Skip):
@@ -81,44 +93,50 @@ def summarize(results):
         passed += not problems
         failed += bool(problems)
     print("%d passed, %d failed" % (passed, failed) + (", %d skipped" % skipped if skipped else ""))
-    return 1 if failed else 0
+    if failed or not (passed or skipped):
+        return 1
+    return 0 if passed else SKIPPED
 
 
 class Run:
-    """How one run ended: status (None when it had to be killed), what came
-    on standard output and error, its peak memory in KiB, and what went wrong
-    with the run itself (a hang, a flood), if anything. A case that knows
-    more about how the run must end says so in `want` (the exact output)
-    and `killed_by` (the signal that must end it)."""
+    """How one run ended: status (None when it had to be killed, minus the
+    signal's number when one ended it), what came on standard output and
+    error, its peak memory in KiB, and what went wrong with the run itself
+    (a hang, a flood), if anything."""
 
     def __init__(self):
         self.status, self.out, self.err, self.peak_kib, self.problem = None, b"", b"", 0, None
-        self.want = None
-        self.killed_by = None
 
     def stderr_lines(self):
         return ["  stderr:   " + show(self.err)] if self.err else []
 
 
 def outcome(done, want, ends):
-    """The problems with a finished run that must write exactly `want` and
-    end as `ends` says: 0, with nothing on standard error; or the start of
-    the one line on standard error that names a cause, and status 1."""
+    """The one judge of every run: the problems with a finished run that must
+    write exactly `want` and end as `ends` says: 0, status 0 with nothing on
+    standard error; a signal, death by it with nothing on standard error; or
+    the start of the one line on standard error that names a cause, and
+    status 1."""
     if done.problem:
         return [done.problem, "  got:      " + show(done.out[:200])] + done.stderr_lines()
     problems = []
-    status = 0 if ends == 0 else 1
-    if done.status != status:
-        problems.append("exit status %s, expected %d" % (done.status, status))
+    if isinstance(ends, signal.Signals):
+        if done.status != -ends:
+            problems.append("exit status %s, expected death by %s" % (done.status, ends.name))
+    else:
+        status = 0 if ends == 0 else 1
+        if done.status != status:
+            problems.append("exit status %s, expected %d" % (done.status, status))
     if done.out != want:
         at = first_difference(done.out, want)
         problems += ["output differs at byte %d" % at,
                      "  got:      " + show(done.out[max(0, at - 100):at + 200]),
                      "  expected: " + show(want[max(0, at - 100):at + 200])]
-    if ends == 0 and done.err:
+    if isinstance(ends, bytes):
+        if not diagnostic(done.err, ends):
+            problems.append("expected one line on standard error: %s and a cause" % show(ends))
+    elif done.err:
         problems.append("expected nothing on standard error")
-    elif ends != 0 and not diagnostic(done.err, ends):
-        problems.append("expected one line on standard error: %s and a cause" % show(ends))
     return problems + (done.stderr_lines() if problems else [])
 
 

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Output that cannot be written is a failure wherever it happens: a non-zero
-status with a one-line diagnostic that names the cause, and the run ends at
-once rather than going on or waiting for input."""
+"""Output that cannot be written is a failure wherever it happens: status 1
+with a one-line diagnostic that names the cause, and the run ends at once
+rather than going on or waiting for input; or, where the system's signal for
+it is left at its default (SIGPIPE, SIGXFSZ), death by that signal with
+nothing on standard error. Each case returns its run, the exact output and
+how the run must end, for the judge that every suite shares."""
 
 import os
 import signal
@@ -9,7 +12,7 @@ import subprocess
 import sys
 import tempfile
 
-from common import (Fault, Run, Skip, command, diagnostic, expect, patience, run, show, summarize,
+from common import (Fault, Run, Skip, command, expect, outcome, patience, run, summarize,
                     type_in)
 from texts import PROMPT as P, QUESTION, WRITE_ERROR, native, report
 
@@ -42,11 +45,12 @@ def needs(what):
 @needs("/dev/full")
 def full_device(cmd, crlf):
     with open("/dev/full", "wb") as full:
-        return run(cmd, DIALOGUE, stdout=full, timeout=WAIT)
+        return run(cmd, DIALOGUE, stdout=full, timeout=WAIT), b"", WRITE_ERROR
 
 
 def closed_stdout(cmd, crlf):
-    return run(cmd, DIALOGUE, stdout=subprocess.DEVNULL, preexec=lambda: os.close(1), timeout=WAIT)
+    return (run(cmd, DIALOGUE, stdout=subprocess.DEVNULL, preexec=lambda: os.close(1),
+                timeout=WAIT), b"", WRITE_ERROR)
 
 
 @needs("/dev/full")
@@ -54,7 +58,7 @@ def endless_input_into_full_device(cmd, crlf):
     with open("/dev/full", "wb") as full:
         endless = subprocess.Popen(["yes", "abc"], stdout=subprocess.PIPE)
         try:
-            return run(cmd, stdin=endless.stdout, stdout=full, timeout=WAIT)
+            return run(cmd, stdin=endless.stdout, stdout=full, timeout=WAIT), b"", WRITE_ERROR
         finally:
             endless.kill()
             endless.wait()
@@ -68,16 +72,18 @@ def full_device_with_silent_input(cmd, crlf):
     silent, speaker = os.pipe()
     try:
         with open("/dev/full", "wb") as full:
-            return run(cmd, stdin=silent, stdout=full, timeout=WAIT)
+            return run(cmd, stdin=silent, stdout=full, timeout=WAIT), b"", WRITE_ERROR
     finally:
         os.close(silent)
         os.close(speaker)
 
 
-def file_size_limit(cmd, crlf, given, writes, size, hold=False):
+def file_size_limit(cmd, crlf, given, writes, size, hold=False, ignored=True):
     """The output file takes only the first `size` bytes of what the program
     `writes` for `given`, or, where `size` is text, what comes before its
     last occurrence; with `hold`, the input then stays open and silent.
+    SIGXFSZ is ignored, so that the write fails, unless told otherwise: at
+    its default the signal ends the program.
 
     Under Wine the limit must reach the program only: its server has to be
     up already (ctest starts one that outlives every row), since a server
@@ -87,15 +93,15 @@ def file_size_limit(cmd, crlf, given, writes, size, hold=False):
         size = want.rindex(native(size, crlf))
 
     def limit():
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        if ignored:
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
         resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
 
     with tempfile.TemporaryFile() as out:
         done = run(cmd, given, stdout=out, preexec=limit, timeout=WAIT, hold=hold)
         out.seek(0)
         done.out = out.read()
-    done.want = want[:size]
-    return done
+    return done, want[:size], WRITE_ERROR if ignored else signal.SIGXFSZ
 
 
 @needs("a file size limit")
@@ -109,6 +115,14 @@ def file_size_limit_at_the_last_line_end(cmd, crlf):
     """The input ends at the question; the line end written then is the one
     write that fails."""
     return file_size_limit(cmd, crlf, b"12\n", R12 + b"\n", b"\n")
+
+
+@needs("a file size limit")
+def file_size_limit_sigxfsz_default(cmd, crlf):
+    """As most programs are run: the signal, not the failed write, ends it."""
+    if crlf:
+        return Skip("Windows has no SIGXFSZ: there a full file is the write error above")
+    return file_size_limit(cmd, crlf, DIALOGUE, R12 + P + R12, 100, ignored=False)
 
 
 @needs("a file size limit")
@@ -151,16 +165,14 @@ def reader_leaves(cmd, crlf, ignore_sigpipe=True):
                 pass
         err.seek(0)
         done.err = err.read()
-    return done
+    return done, b"", WRITE_ERROR if ignore_sigpipe else signal.SIGPIPE
 
 
 @needs("SIGPIPE")
 def reader_leaves_sigpipe_default(cmd, crlf):
     if crlf:
         return Skip("Windows has no SIGPIPE: there a closed pipe is the write error above")
-    done = reader_leaves(cmd, crlf, ignore_sigpipe=False)
-    done.killed_by = signal.SIGPIPE
-    return done
+    return reader_leaves(cmd, crlf, ignore_sigpipe=False)
 
 
 CASES = [
@@ -169,6 +181,7 @@ CASES = [
     endless_input_into_full_device,
     full_device_with_silent_input,
     file_size_limit_mid_dialogue,
+    file_size_limit_sigxfsz_default,
     file_size_limit_at_the_last_line_end,
     file_size_limit_at_the_question_with_silent_input,
     reader_leaves,
@@ -176,27 +189,9 @@ CASES = [
 ]
 
 
-def judge(done):
-    if isinstance(done, Skip):
-        return done
-    if done.problem:
-        return [done.problem] + done.stderr_lines()
-    problems = []
-    if done.killed_by:
-        if done.status != -done.killed_by:
-            problems.append("exit status %s, expected death by signal %d"
-                            % (done.status, done.killed_by))
-        if done.err:
-            problems.append("expected nothing on standard error")
-    else:
-        if done.status <= 0:
-            problems.append("exit status %s, expected a failure" % done.status)
-        if not diagnostic(done.err, WRITE_ERROR):
-            problems.append("expected one line on standard error: %s and a cause" % show(WRITE_ERROR))
-    if done.want is not None and done.out != done.want:
-        problems += ["output differs", "  got:      " + show(done.out),
-                     "  expected: " + show(done.want)]
-    return problems + (done.stderr_lines() if problems else [])
+def judge(made):
+    """A Skip as it is; else the run, judged with what it must give."""
+    return made if isinstance(made, Skip) else outcome(*made)
 
 
 def main():

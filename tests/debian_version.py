@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The newest entry of debian/changelog packages this version: its upstream
 version, without the epoch, the Debian revision (with whatever a binNMU, a
-backport or a derivative adds to it) or a repack suffix, is the project's.
+backport or a derivative adds to it), a repack suffix or a pre-release mark
+(1.0.0~rc1 comes before 1.0.0), is the project's.
 So a release cannot go out with a stale Debian entry. Dates are not
 compared: the entry's is the upload's. A tree without debian/ (the upstream
 tarball) has nothing to check.
@@ -12,7 +13,7 @@ import os
 import re
 import sys
 
-from common import Skip, summarize
+from common import Skip, summarize, usage
 
 ENTRY = re.compile(r"^\S+ \(([^)\s]+)\)")
 
@@ -20,12 +21,12 @@ ENTRY = re.compile(r"^\S+ \(([^)\s]+)\)")
 def upstream(version):
     version = version.split(":", 1)[-1]
     version = version.rsplit("-", 1)[0]
-    return version.split("+", 1)[0]
+    return re.split(r"[+~]", version, maxsplit=1)[0]
 
 
 def check(project, changelog):
     if not os.path.exists(changelog):
-        return Skip("no %s: not a Debian source" % changelog)
+        return Skip("no %s: the tree is not a Debian source (the upstream tarball)" % changelog)
     with open(changelog, encoding="utf-8") as f:
         match = ENTRY.match(f.readline())
     if not match:
@@ -38,6 +39,8 @@ def check(project, changelog):
 
 
 def main():
+    if len(sys.argv) != 3:
+        usage("PROJECT_VERSION CHANGELOG")
     project, changelog = sys.argv[1:]
     return summarize([("debian_changelog_packages_this_version", check(project, changelog))])
 

@@ -13,7 +13,7 @@ import sys
 import tarfile
 import tempfile
 
-from common import Skip, step, summarize
+from common import Skip, step, summarize, usage
 
 
 def tarball(cmake, source, work, umask):
@@ -42,9 +42,16 @@ def members(tarball):
 
 
 def main():
+    if len(sys.argv) != 4:
+        usage("CMAKE SOURCE_DIR TARBALL_NAME")
     cmake, source, expected = sys.argv[1:]
-    if not shutil.which("git") or not os.path.exists(os.path.join(source, ".git")):
-        return summarize([("tarball_from_two_clones", Skip("not in a git checkout"))])
+    if not os.path.exists(os.path.join(source, ".git")):
+        # Built from the tarball itself: there is no commit to pack.
+        return summarize([("tarball_from_two_clones",
+                           Skip("%s is not a git checkout" % source))])
+    if not shutil.which("git"):
+        return summarize([("tarball_from_two_clones",
+                           ["the tarball is made by git: install the Debian package git"])])
     # debian/ belongs to the Debian package, whose own source carries it.
     upstream = {f for f in step(["git", "-C", source, "-c", "core.quotePath=false", "ls-tree",
                                  "-r", "--name-only", "HEAD"]).splitlines()

@@ -8,12 +8,14 @@ import re
 import subprocess
 import sys
 
-from common import summarize
+from common import summarize, usage
 
 SYSTEM = {"kernel32.dll", "msvcrt.dll", "user32.dll", "advapi32.dll", "ucrtbase.dll"}
 
 
 def main():
+    if len(sys.argv) != 3:
+        usage("OBJDUMP PROGRAM")
     objdump, program = sys.argv[1:]
     headers = subprocess.run([objdump, "-p", program], stdout=subprocess.PIPE, check=True,
                              timeout=60, text=True).stdout

@@ -7,11 +7,12 @@ usage: man_pages.py PAGE..."""
 
 import gzip
 import os
+import re
 import shutil
 import subprocess
 import sys
 
-from common import summarize
+from common import summarize, usage
 
 WIDTH = 80
 
@@ -44,7 +45,10 @@ def render(page):
 
 
 def main():
-    return summarize((page, render(page)) for page in sys.argv[1:])
+    pages = sys.argv[1:]
+    if not pages or not all(re.search(r"\.[1-9](\.gz)?$", p) for p in pages):
+        usage("PAGE... (each named NAME.1 or NAME.1.gz)")
+    return summarize((page, render(page)) for page in pages)
 
 
 if __name__ == "__main__":

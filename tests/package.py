@@ -13,7 +13,7 @@ import sys
 import tempfile
 import zipfile
 
-from common import outcome, run, runner, step, summarize
+from common import outcome, run, runner, step, summarize, usage
 from texts import PROMPT, native, report
 
 # What each must hold, beside the program.
@@ -67,6 +67,9 @@ def runs(cmd, crlf):
 
 
 def main():
+    if len(sys.argv) < 4 or sys.argv[1] not in ("install", "zip"):
+        usage("install CMAKE BUILD_DIR [--crlf] [EMULATOR...]\n"
+              "       package.py zip CPACK CPACK_CONFIG [--crlf] [EMULATOR...]")
     kind, tool, where, *rest = sys.argv[1:]
     emulator, crlf = runner(rest)
     with tempfile.TemporaryDirectory() as work:

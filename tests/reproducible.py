@@ -13,7 +13,7 @@ import sys
 import tempfile
 import time
 
-from common import step, summarize
+from common import step, summarize, usage
 
 
 def build(cmake, cpack, source, options, folder, umask, env):
@@ -51,6 +51,8 @@ def same_packages(cmake, cpack, source, options):
 
 
 def main():
+    if len(sys.argv) < 4:
+        usage("CMAKE CPACK SOURCE_DIR [CONFIGURE_OPTION...]")
     cmake, cpack, source, *options = sys.argv[1:]
     return summarize([("packages_are_reproducible", same_packages(cmake, cpack, source, options))])
 

@@ -52,60 +52,66 @@ DIRECTORY, CLOSED, NONBLOCKING = "a directory", "closed", "non-blocking"
 # One whole run: its name; its input, bytes or a list of bytes and (piece,
 # times) pairs for a huge one; the exact output; how it ends, 0 with nothing
 # on standard error, or the start of the one line on standard error that
-# names a cause, and exit status 1; the seconds it may take natively, more
-# for a billion candidates or a huge word in a slow (sanitized or emulated)
-# build, yet a hang still fails within a minute; and why Windows cannot
-# have it, if it cannot.
+# names a cause, and exit status 1. Named where a row sets them: the
+# seconds it may take natively (timeout), more for a billion candidates or a
+# huge word in a slow (sanitized or emulated) build, yet a hang still fails
+# within a minute; and why Windows cannot have it (not_on_windows).
 Row = namedtuple("Row", "name given want ends timeout not_on_windows", defaults=(5, None))
 SLOW = 60
 
-ROWS = [Row(*row) for row in [
-    ("entry_then_n_ends", b"12\nn\n", P + R12, 0),
-    ("entry_then_N_ends", b"12\nN\n", P + R12, 0),
-    ("nem_ends_on_its_first_letter", b"12\nnem\n", P + R12, 0),
-    ("I_i_Y_x_continue", b"12\nI\n7\ni\n4\nY\n3\nx\n2\nn\n",
-     P + R12 + P + report(7, []) + P + report(4, [2]) + P + report(3, []) + P + report(2, []), 0),
-    ("igen_continues_and_gen_is_rejected", b"12\nigen\n4\nn\n",
-     P + R12 + P + H + P + report(4, [2]), 0),
-    ("entries_below_one_or_without_digits_are_rejected",
-     b"0\n-5\nabc\n+0\n-\n+\n*12\n(12\n/1\n:1\n12\nn\n", (P + H) * 10 + P + R12, 0),
-    ("leading_number_rule", b"12abc\ni\n3.9\ni\n+7\ni\n007\ni\n3/4\ni\n12:30\nn\n",
-     P + R12 + P + report(3, []) + P + report(7, []) + P + report(7, []) + P + report(3, [])
-     + P + R12, 0),
-    ("entry_and_answer_on_one_line_without_line_end", b"12 n", P + R12, 0),
-    ("answer_taken_from_the_next_entry", b"12 15\nn\n", P + R12 + P + report(5, []), 0),
-    ("blank_lines_and_whitespace_are_skipped", b"\n\n \t12\n\n\v\f\r\n  n\n", P + R12, 0),
-    ("crlf_line_ends_in_input", b"abc\r\n12\r\ni\r\n4\r\nn\r\n",
-     P + H + P + R12 + P + report(4, [2]), 0),
-    ("end_of_input_at_first_prompt", b"", P + b"\n", 0),
-    ("end_of_input_after_rejection", b"abc\n", P + H + P + b"\n", 0),
-    ("end_of_input_at_question", b"12\n", P + R12 + b"\n", 0),
-    ("end_of_input_after_continuing", b"12 i", P + R12 + P + b"\n", 0),
-    ("entries_beyond_int_are_rejected", b"4294967297\n99999999999\n2147483648\n-2147483649\n"
-     b"99999999999999999999999\n18446744073709551628\n21474836470\n12\nn\n",
-     (P + H) * 7 + P + R12, 0),
-    ("divisors_of_1_2_3", b"1 i 2 i 3 n", P + report(1, []) + P + report(2, []) + P + report(3, []), 0),
-    ("divisors_of_a_square", b"36 n", P + report(36, [2, 3, 4, 6, 9, 12, 18]), 0),
-    ("divisors_of_a_prime", b"97 n", P + report(97, []), 0),
-    ("divisors_of_a_power_of_two", b"64 n", P + report(64, [2, 4, 8, 16, 32]), 0),
-    ("divisors_of_every_number_to_3000", entered(*SMALL), reports(*SMALL), 0),
-    ("divisors_where_the_search_turns_at_the_square_root", entered(*SWITCH), reports(*SWITCH), 0,
-     SLOW),
-    ("divisors_of_a_large_power_of_two", entered(1 << 30), reports(1 << 30), 0, SLOW),
-    ("divisors_of_a_number_with_1600", entered(2095133040), reports(2095133040), 0, SLOW),
-    ("largest_int_is_accepted", b"%d n" % INT_MAX, P + report(INT_MAX, []), 0, SLOW),
-    ("huge_word_of_zeros_then_12", [(b"0", HUGE), b"12 n"], P + R12, 0, SLOW),
-    ("huge_number_is_rejected_and_next_entry_works", [(b"1", HUGE), b" 12 n"], P + H + P + R12, 0,
-     SLOW),
-    ("12_then_a_huge_tail_is_12", [b"12", (b"x", HUGE), b" n"], P + R12, 0, SLOW),
-    ("huge_word_at_end_of_input", [b"12 i ", (b"9", HUGE)], P + R12 + P + H + P + b"\n", 0, SLOW),
-    ("stdin_is_a_directory", DIRECTORY, P + b"\n", READ_ERROR),
-    ("stdin_is_closed", CLOSED, P + b"\n", READ_ERROR, 5,
-     "Wine itself may take the free descriptor 0 as it starts; seen once: "
-     "'wine client error: recvmsg: Connection reset by peer' before any output"),
-    ("read_fails_inside_a_word", NONBLOCKING, P + b"\n", READ_ERROR, 5,
-     "a read from a non-blocking pipe waits there instead of failing"),
-]]
+ROWS = [
+    Row("entry_then_n_ends", b"12\nn\n", P + R12, 0),
+    Row("entry_then_N_ends", b"12\nN\n", P + R12, 0),
+    Row("nem_ends_on_its_first_letter", b"12\nnem\n", P + R12, 0),
+    Row("I_i_Y_x_continue", b"12\nI\n7\ni\n4\nY\n3\nx\n2\nn\n",
+        P + R12 + P + report(7, []) + P + report(4, [2]) + P + report(3, []) + P + report(2, []), 0),
+    Row("igen_continues_and_gen_is_rejected", b"12\nigen\n4\nn\n",
+        P + R12 + P + H + P + report(4, [2]), 0),
+    Row("entries_below_one_or_without_digits_are_rejected",
+        b"0\n-5\nabc\n+0\n-\n+\n*12\n(12\n/1\n:1\n12\nn\n", (P + H) * 10 + P + R12, 0),
+    Row("leading_number_rule",
+        b"12abc\ni\n3.9\ni\n3,9\ni\n+7\ni\n007\ni\n3/4\ni\n12:30\ni\n1.000.000\nn\n",
+        P + R12 + (P + report(3, [])) * 2 + (P + report(7, [])) * 2 + P + report(3, []) + P + R12
+        + P + report(1, []), 0),
+    # The account the manual gives of a number grouped with blanks.
+    Row("thousands_grouped_with_blanks", b"1 000 000\n",
+        P + report(1, []) + (P + H) * 2 + P + b"\n", 0),
+    Row("entry_and_answer_on_one_line_without_line_end", b"12 n", P + R12, 0),
+    Row("answer_taken_from_the_next_entry", b"12 15\nn\n", P + R12 + P + report(5, []), 0),
+    Row("blank_lines_and_whitespace_are_skipped", b"\n\n \t12\n\n\v\f\r\n  n\n", P + R12, 0),
+    Row("crlf_line_ends_in_input", b"abc\r\n12\r\ni\r\n4\r\nn\r\n",
+        P + H + P + R12 + P + report(4, [2]), 0),
+    Row("end_of_input_at_first_prompt", b"", P + b"\n", 0),
+    Row("end_of_input_after_rejection", b"abc\n", P + H + P + b"\n", 0),
+    Row("end_of_input_at_question", b"12\n", P + R12 + b"\n", 0),
+    Row("end_of_input_after_continuing", b"12 i", P + R12 + P + b"\n", 0),
+    Row("entries_beyond_int_are_rejected", b"4294967297\n99999999999\n2147483648\n-2147483649\n"
+        b"99999999999999999999999\n18446744073709551628\n21474836470\n12\nn\n",
+        (P + H) * 7 + P + R12, 0),
+    Row("divisors_of_1_2_3", b"1 i 2 i 3 n",
+        P + report(1, []) + P + report(2, []) + P + report(3, []), 0),
+    Row("divisors_of_a_square", b"36 n", P + report(36, [2, 3, 4, 6, 9, 12, 18]), 0),
+    Row("divisors_of_a_prime", b"97 n", P + report(97, []), 0),
+    Row("divisors_of_a_power_of_two", b"64 n", P + report(64, [2, 4, 8, 16, 32]), 0),
+    Row("divisors_of_every_number_to_3000", entered(*SMALL), reports(*SMALL), 0),
+    Row("divisors_where_the_search_turns_at_the_square_root", entered(*SWITCH), reports(*SWITCH), 0,
+        timeout=SLOW),
+    Row("divisors_of_a_large_power_of_two", entered(1 << 30), reports(1 << 30), 0, timeout=SLOW),
+    Row("divisors_of_a_number_with_1600", entered(2095133040), reports(2095133040), 0, timeout=SLOW),
+    Row("largest_int_is_accepted", b"%d n" % INT_MAX, P + report(INT_MAX, []), 0, timeout=SLOW),
+    Row("huge_word_of_zeros_then_12", [(b"0", HUGE), b"12 n"], P + R12, 0, timeout=SLOW),
+    Row("huge_number_is_rejected_and_next_entry_works", [(b"1", HUGE), b" 12 n"],
+        P + H + P + R12, 0, timeout=SLOW),
+    Row("12_then_a_huge_tail_is_12", [b"12", (b"x", HUGE), b" n"], P + R12, 0, timeout=SLOW),
+    Row("huge_word_at_end_of_input", [b"12 i ", (b"9", HUGE)], P + R12 + P + H + P + b"\n", 0,
+        timeout=SLOW),
+    Row("stdin_is_a_directory", DIRECTORY, P + b"\n", READ_ERROR),
+    Row("stdin_is_closed", CLOSED, P + b"\n", READ_ERROR,
+        not_on_windows="Wine itself may take the free descriptor 0 as it starts; seen once: "
+        "'wine client error: recvmsg: Connection reset by peer' before any output"),
+    Row("read_fails_inside_a_word", NONBLOCKING, P + b"\n", READ_ERROR,
+        not_on_windows="a read from a non-blocking pipe waits there instead of failing"),
+]
 
 # A huge input's run may take this much more memory than a run that ends at
 # its first prompt: a program that keeps the word grows by its size.
