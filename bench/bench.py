@@ -5,43 +5,69 @@ next to a plain division loop, a huge word next to `wc -w` over the same
 bytes (CPU time), and many small entries per entry. Best of a few runs,
 output to /dev/null. Also the peak memory of the huge word next to that of
 a plain `12 n`. Then how the cost grows: the time of one search against the
-number, for the program and the plain loop, written as a table.
+number, for the program and the plain loop, written as a table. Every wait
+is bounded: a program that hangs fails the benchmark with a message.
 
 usage: bench.py PROGRAM PLAIN_LOOP WORK_FOLDER SCALING_TABLE"""
 
 import math
 import os
 import platform
+import select
 import subprocess
 import sys
+import tempfile
+import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from texts import QUESTION  # noqa: E402  (the tests' one list of the texts)
 
 RUNS = 3
 WORST = 2147483647
 HUGE = 256 << 20  # bytes in the huge word
 POINTS = 12  # numbers from 10^4 to WORST, evenly spaced on a log scale
+PATIENCE = 300  # seconds that one run may take at most; the longest takes a few
 SCALING_RUNS = 5  # a short run is the more easily disturbed
 WORK = 4 * 10**8  # candidates in each timed run of the scaling, at least one search
 
 
 def best(cmd, given=None, path=None, runs=RUNS):
     """The best wall-clock and CPU seconds of `runs` runs, input from bytes or
-    from a file."""
+    from a file. The bytes go to a file first, so that no run waits on a pipe."""
+    if given is not None:
+        with tempfile.NamedTemporaryFile(delete=False) as f:
+            f.write(given)
+        try:
+            return best(cmd, path=f.name, runs=runs)
+        finally:
+            os.remove(f.name)
     wall = cpu = float("inf")
     for _ in range(runs):
         with open(path or os.devnull, "rb") as f:
             start = time.perf_counter()
-            proc = subprocess.Popen(cmd, stdin=subprocess.PIPE if given is not None else f,
-                                    stdout=subprocess.DEVNULL)
-            if given is not None:
-                proc.stdin.write(given)
-                proc.stdin.close()
-            _, status, usage = os.wait4(proc.pid, 0)
+            proc = subprocess.Popen(cmd, stdin=f, stdout=subprocess.DEVNULL)
+            status, usage = bounded_wait(proc, cmd)
             wall = min(wall, time.perf_counter() - start)
             cpu = min(cpu, usage.ru_utime + usage.ru_stime)
             if os.waitstatus_to_exitcode(status) != 0:
                 raise RuntimeError("%s failed" % cmd)
     return wall, cpu
+
+
+def bounded_wait(proc, cmd):
+    """The wait status and resource usage of proc, which must end in time."""
+    deadline = time.monotonic() + PATIENCE
+    while True:
+        pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+        if pid:
+            proc.returncode = os.waitstatus_to_exitcode(status)
+            return status, usage
+        if time.monotonic() > deadline:
+            proc.kill()
+            proc.wait()
+            raise RuntimeError("%s still ran after %ds: killed" % (" ".join(cmd), PATIENCE))
+        time.sleep(0.001)
 
 
 def peak_kib(pid):
@@ -56,25 +82,43 @@ def held_peak(cmd, path):
     """Feeds the file but its closing answer "n\n", waits for the question
     that follows the report, and reads the peak memory then (the kernel's
     figure at the end would include this script's own); then answers n."""
-    left = os.path.getsize(path) - 2
-    with open(path, "rb") as f:
-        proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-        while left > 0:
-            chunk = f.read(min(left, 1 << 20))
-            left -= len(chunk)
-            proc.stdin.write(chunk)
-    proc.stdin.flush()
-    seen = b""
-    while not seen.endswith(b"(I/N)"):
-        piece = os.read(proc.stdout.fileno(), 4096)
-        if not piece:
-            raise RuntimeError("output ended early: %r" % seen[-80:])
-        seen += piece
-    peak = peak_kib(proc.pid)
-    proc.stdin.write(b"n\n")
-    proc.stdin.close()
-    proc.stdout.read()
-    proc.wait()
+    proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+
+    def feed():
+        left = os.path.getsize(path) - 2
+        try:
+            with open(path, "rb") as f:
+                while left > 0:
+                    chunk = f.read(min(left, 1 << 20))
+                    left -= len(chunk)
+                    proc.stdin.write(chunk)
+            proc.stdin.flush()
+        except BrokenPipeError:  # the program has ended: the wait below says so
+            pass
+
+    feeder = threading.Thread(target=feed, daemon=True)
+    feeder.start()
+    try:
+        seen = b""
+        deadline = time.monotonic() + PATIENCE
+        while not seen.endswith(QUESTION):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([proc.stdout], [], [], left)[0]:
+                raise RuntimeError("%s: no question within %ds, only %r"
+                                   % (" ".join(cmd), PATIENCE, seen[-80:]))
+            piece = os.read(proc.stdout.fileno(), 4096)
+            if not piece:
+                raise RuntimeError("output ended early: %r" % seen[-80:])
+            seen += piece
+        peak = peak_kib(proc.pid)
+        feeder.join(PATIENCE)
+        proc.stdin.write(b"n\n")
+        proc.stdin.close()
+        proc.wait(timeout=PATIENCE)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
     return peak
 
 

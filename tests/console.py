@@ -19,13 +19,21 @@ import termios
 import time
 import tty
 
-from common import runner, summarize
+from common import runner, summarize, usage
+from texts import PROMPT, QUESTION
 
 WAIT = 30  # seconds for a whole run, Wine's start included
 # The screen comes with escape sequences between the letters, and with cursor
-# moves for blanks: so wait for words without blanks, escapes taken out.
+# moves for blanks: so wait for words without blanks, escapes taken out, and
+# for the plain ASCII end of a word, which reads the same in any code page.
 ESCAPE = re.compile(rb"\x1b\[[0-9;?]*[A-Za-z]")
-PROMPT = b"mot:"  # the end of "Adja meg a pozitív egész számot:"
+
+
+def shown_end(text):
+    return re.search(rb"[\x21-\x7e]+$", text.split()[-1]).group()
+
+
+PROMPT_END, QUESTION_END = shown_end(PROMPT), shown_end(QUESTION)
 # A step that waits for this waits until the helper has seen page 1250 as
 # well: keys typed before then could end the program before a busy machine
 # lets the helper look.
@@ -93,8 +101,9 @@ def seen(seen_file):
 # (name, whether the program's standard streams are pipes, the steps: what
 # must show, then the keys typed; Enter arrives as CR)
 CASES = [
-    ("dialogue_to_its_end", False, [((PROMPT, SEEN_1250), b"12\r"), ((b"(I/N)",), b"n\r")]),
-    ("ctrl_c_at_the_prompt", False, [((PROMPT, SEEN_1250), b"\x03")]),
+    ("dialogue_to_its_end", False,
+     [((PROMPT_END, SEEN_1250), b"12\r"), ((QUESTION_END,), b"n\r")]),
+    ("ctrl_c_at_the_prompt", False, [((PROMPT_END, SEEN_1250), b"\x03")]),
     ("output_to_a_pipe", True, []),
 ]
 
@@ -131,8 +140,10 @@ def check(probe, program, emulator, piped, steps):
 
 
 def main():
-    probe, *rest = sys.argv[1:]
-    args, _ = runner(rest)
+    args, _ = runner(sys.argv[2:])
+    if not args:
+        usage("PROBE [--crlf] [EMULATOR...] PROGRAM")
+    probe = sys.argv[1]
     *emulator, program = args
     return summarize((name, check(probe, program, emulator, piped, steps))
                      for name, piped, steps in CASES)
