@@ -25,6 +25,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(CPACK_GENERATOR ZIP)
 set(CPACK_SYSTEM_NAME win64)
 set(CPACK_STRIP_FILES ON)
+# The files at the zip's root: Explorer's "Extract All" puts them in a folder
+# named for the zip already, which OLVASSEL.txt names.
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 # Every file in the zip carries the release time, unless the builder sets one.
 set(CPACK_OSZTOK_RELEASE_EPOCH ${OSZTOK_RELEASE_EPOCH})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/zip_time.cmake)

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """What a user installs holds what it must, and the installed program runs
 through a transcript: on Linux what `cmake --install` puts under a prefix,
-for Windows the zip that cpack makes, unpacked as a user would. The Debian
-packages are judged by Debian's own tools (see debian/).
+for Windows the zip that cpack makes, unpacked as a user would: its files at
+its root, so that Explorer's "Extract All" gives the one folder, named for
+the zip, that the note for the user names. The Debian packages are judged
+by Debian's own tools (see debian/).
 
 usage: package.py install CMAKE BUILD_DIR [--crlf] [emulator...]
        package.py zip CPACK CPACK_CONFIG [--crlf] [emulator...]"""
@@ -19,6 +21,7 @@ from texts import PROMPT, native, report
 # What each must hold, beside the program.
 INSTALLED = ["share/man/man1/osztok.1", "share/man/hu/man1/osztok.1", "share/doc/osztok/README.md"]
 ZIPPED = ["OLVASSEL.txt", "LICENSE"]
+PROGRAM = "osztok.exe"
 
 
 def install(cmake, build, work):
@@ -33,12 +36,13 @@ def unzip(cpack, config, work):
     packages = glob.glob(os.path.join(work, "*.zip"))
     if len(packages) != 1:
         raise RuntimeError("expected one zip, cpack made %s" % packages)
-    root = os.path.join(work, "root")
+    # Extracted as Explorer does: into a folder named for the zip.
+    folder = os.path.splitext(os.path.basename(packages[0]))[0]
+    top = os.path.join(work, "root", folder)
     with zipfile.ZipFile(packages[0]) as z:
-        z.extractall(root)
+        z.extractall(top)
         names = z.namelist()
-    (top,) = glob.glob(os.path.join(root, "*"))
-    return os.path.join(top, "osztok.exe"), [os.path.join(top, f) for f in ZIPPED], names
+    return os.path.join(top, PROGRAM), [os.path.join(top, f) for f in ZIPPED], names, folder
 
 
 def holds_its_files(program, companions, root):
@@ -46,9 +50,15 @@ def holds_its_files(program, companions, root):
             if not os.path.isfile(f)]
 
 
-def note_for_windows_users(companions, names):
-    """The zip's note is for Notepad: CR LF line ends, and no bare LF; the
-    developers' README stays out."""
+def zip_layout(names):
+    """The program, the note and the licence at the root, and nothing else."""
+    want = sorted([PROGRAM] + ZIPPED)
+    return [] if sorted(names) == want else ["the zip holds %s, not %s" % (sorted(names), want)]
+
+
+def note_for_windows_users(companions, folder):
+    """The zip's note is for Notepad: CR LF line ends, and no bare LF; and it
+    names the folder that the user finds osztok.exe in."""
     (note,) = [f for f in companions if f.endswith("OLVASSEL.txt")]
     if not os.path.isfile(note):
         return ["no OLVASSEL.txt"]
@@ -57,7 +67,9 @@ def note_for_windows_users(companions, names):
     problems = []
     if not text.endswith(b"\r\n") or text.count(b"\n") != text.count(b"\r\n"):
         problems.append("OLVASSEL.txt does not end every line with CR LF")
-    return problems + ["the zip holds " + n for n in names if n.endswith("README.md")]
+    if folder.encode() not in text:
+        problems.append("OLVASSEL.txt does not name the folder %s" % folder)
+    return problems
 
 
 def runs(cmd, crlf):
@@ -78,8 +90,9 @@ def main():
                 program, companions = install(tool, where, work)
                 extra = []
             else:
-                program, companions, names = unzip(tool, where, work)
-                extra = [("note_for_windows_users", note_for_windows_users(companions, names))]
+                program, companions, names, folder = unzip(tool, where, work)
+                extra = [("zip_layout", zip_layout(names)),
+                         ("note_for_windows_users", note_for_windows_users(companions, folder))]
         except RuntimeError as e:
             return summarize([("%s_is_made" % kind, str(e).splitlines())])
         missing = holds_its_files(program, companions, work)
