@@ -81,8 +81,9 @@ need_debian_tools() {
 #   bug; once there is one, the entry names it and this suppression goes;
 # - a warning that it runs as root is about the machine, not the package.
 LINTIAN=(-I -E --pedantic --fail-on none --suppress-tags initial-upload-closes-no-bugs)
-# Debian 12's lintian does not know today's Policy.
-LINTIAN_BOOKWORM=("${LINTIAN[@]}" --suppress-tags newer-standards-version)
+# Debian 12's lintian does not know today's Policy, under which a package
+# of priority optional (the default) names no priority.
+LINTIAN_BOOKWORM=("${LINTIAN[@]}" --suppress-tags newer-standards-version,recommended-field)
 lintian_log_is_silent() {
   if grep -v 'running with root privileges' "$1"; then
     echo "lintian reports the above"
