@@ -83,7 +83,7 @@ need_debian_tools() {
 LINTIAN=(-I -E --pedantic --fail-on none --suppress-tags initial-upload-closes-no-bugs)
 # Debian 12's lintian does not know today's Policy, under which a package
 # of priority optional (the default) names no priority.
-LINTIAN_BOOKWORM=("${LINTIAN[@]}" --suppress-tags newer-standards-version,recommended-field)
+LINTIAN_BOOKWORM=("${LINTIAN[@]}" --suppress-tags "newer-standards-version,recommended-field")
 lintian_log_is_silent() {
   if grep -v 'running with root privileges' "$1"; then
     echo "lintian reports the above"
