@@ -138,13 +138,16 @@ need_dsc() {
 
 # The machine's own Debian mirror, from its apt sources, whatever their form:
 # a chroot of another release takes the same one.
-debian_mirror() {
+mirror=
+need_mirror() {
+  [[ $mirror ]] && return
   local codename
   codename=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
   apt_update >/dev/null
   # shellcheck disable=SC2016  # a field of apt's, not the shell's
-  apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' 'Origin: Debian' \
-    "Codename: $codename" | head -1
+  mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' 'Origin: Debian' \
+    "Codename: $codename" | head -1)
+  [[ $mirror ]] || { echo "this machine's apt sources name no Debian mirror for $codename"; return 1; }
 }
 
 # apt's options for a chroot of the release: where the mirror's Release
@@ -166,11 +169,11 @@ apt_options() {
 # its tests; then lints it with that release's lintian (.ci/in-chroot does
 # both). The packages, the build log and lintian's go to build-ci/deb.
 in_chroot() {
-  local release=$1 out=$deb/chroot-$1 mirror options
+  local release=$1 out=$deb/chroot-$1 options
   shift
   need_dsc
   install mmdebstrap
-  mirror=$(debian_mirror)
+  need_mirror
   mapfile -t options < <(apt_options "$release" "$mirror")
   rm -rf "$out"
   mkdir -p "$out/in"
@@ -189,9 +192,9 @@ in_chroot() {
 # A clean testbed of the release: only its essential packages and apt, as a
 # tarball, for piuparts and autopkgtest.
 testbed() {
-  local release=$1 mirror options
+  local release=$1 options
   install mmdebstrap
-  mirror=$(debian_mirror)
+  need_mirror
   mapfile -t options < <(apt_options "$release" "$mirror")
   mmdebstrap --variant=minbase --quiet "${options[@]}" "$release" "$deb/$release.tar.gz" \
     "deb $mirror $release main"
