@@ -81,9 +81,9 @@ need_debian_tools() {
 #   bug; once there is one, the entry names it and this suppression goes;
 # - a warning that it runs as root is about the machine, not the package.
 LINTIAN=(-I -E --pedantic --fail-on none --suppress-tags initial-upload-closes-no-bugs)
-# Debian 12's lintian does not know today's Policy, under which a package
-# of priority optional (the default) names no priority.
-LINTIAN_BOOKWORM=("${LINTIAN[@]}" --suppress-tags "newer-standards-version,recommended-field")
+# The lintian of Debian 12 and 13 does not know today's Policy (4.7.4),
+# under which a package of priority optional, the default, names none.
+LINTIAN_OLDER=("${LINTIAN[@]}" --suppress-tags "newer-standards-version,recommended-field")
 lintian_log_is_silent() {
   if grep -v 'running with root privileges' "$1"; then
     echo "lintian reports the above"
@@ -94,7 +94,7 @@ lintian_log_is_silent() {
 lint() {
   local log
   log=$(mktemp)
-  lintian "${LINTIAN_BOOKWORM[@]}" "$@" >"$log" 2>&1
+  lintian "${LINTIAN_OLDER[@]}" "$@" >"$log" 2>&1
   lintian_log_is_silent "$log"
   rm -f "$log"
 }
