@@ -22,13 +22,13 @@ def usage(text):
     sys.exit(2)
 
 
-def command(what="[--crlf] [EMULATOR...] PROGRAM"):
+def command():
     """argv after the script: [--crlf] program [args...]. --crlf says that the
     program writes a line end as CR LF. The program may be an emulator followed
     by the real one."""
     args, crlf = runner(sys.argv[1:])
     if not args or args[0].startswith("-"):
-        usage(what)
+        usage("[--crlf] [EMULATOR...] PROGRAM")
     return args, crlf
 
 

@@ -135,9 +135,9 @@ def dialogue(lines):
     output the program must write."""
     typed, shown = [], []
     for line in lines:
-        at = max(line.rfind(PROMPT_T) + len(PROMPT_T) if PROMPT_T in line else -1,
-                 line.rfind(QUESTION_T) + len(QUESTION_T) if QUESTION_T in line else -1)
-        if at >= 0 and line[at:]:
+        at = max((line.rindex(t) + len(t) for t in (PROMPT_T, QUESTION_T) if t in line),
+                 default=len(line))
+        if line[at:]:
             typed.append(line[at:] + "\n")
             shown.append(line[:at])
         else:
