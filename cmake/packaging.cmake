@@ -1,5 +1,6 @@
-# The source tarball, from git; and for Windows the zip, made by cpack. The
-# Debian packages are made by debian/, with Debian's own tools.
+# The source tarball, from git; the Windows zip and the static Linux
+# tarballs, made by cpack. The Debian packages are made by debian/, with
+# Debian's own tools.
 
 # git archive gives the commit's time and, with a fixed umask, fixed modes:
 # the same bytes from any clone.
@@ -16,19 +17,26 @@ else()
     COMMAND ${CMAKE_COMMAND} -E false VERBATIM)
 endif()
 
-if(NOT WIN32)
+if(NOT WIN32 AND NOT OSZTOK_STATIC)
   return()
 endif()
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "osztok maintainers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
-set(CPACK_GENERATOR ZIP)
-set(CPACK_SYSTEM_NAME win64)
 set(CPACK_STRIP_FILES ON)
-# The files at the zip's root: Explorer's "Extract All" puts them in a folder
-# named for the zip already, which OLVASSEL.txt names.
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-# Every file in the zip carries the release time, unless the builder sets one.
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME win64)
+  # The files at the zip's root: Explorer's "Extract All" puts them in a
+  # folder named for the zip already, which OLVASSEL.txt names.
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+else()
+  # One folder, named as the tarball is, as tar users expect.
+  set(CPACK_GENERATOR TGZ)
+  set(CPACK_SYSTEM_NAME linux-${CMAKE_SYSTEM_PROCESSOR})
+endif()
+# Every file carries the release time, unless the builder sets one.
 set(CPACK_OSZTOK_RELEASE_EPOCH ${OSZTOK_RELEASE_EPOCH})
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/zip_time.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_time.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_modes.cmake)
 include(CPack)

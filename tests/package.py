@@ -1,27 +1,35 @@
 #!/usr/bin/env python3
 """What a user installs holds what it must, and the installed program runs
-through a transcript: on Linux what `cmake --install` puts under a prefix,
+through a transcript: on Linux what `cmake --install` puts under a prefix;
 for Windows the zip that cpack makes, unpacked as a user would: its files at
 its root, so that Explorer's "Extract All" gives the one folder, named for
-the zip, that the note for the user names. The Debian packages are judged
-by Debian's own tools (see debian/).
+the zip, that the note for the user names; and the static Linux tarball,
+one folder named for it, whose program needs no shared library and runs in
+an empty root. The Debian packages are judged by Debian's own tools (see
+debian/).
 
 usage: package.py install CMAKE BUILD_DIR [--crlf] [emulator...]
-       package.py zip CPACK CPACK_CONFIG [--crlf] [emulator...]"""
+       package.py zip CPACK CPACK_CONFIG [--crlf] [emulator...]
+       package.py tarball CPACK CPACK_CONFIG READELF [emulator...]"""
 
 import glob
 import os
+import shutil
+import subprocess
 import sys
+import tarfile
 import tempfile
 import zipfile
 
-from common import outcome, run, runner, step, summarize, usage
+from common import Skip, outcome, run, runner, step, summarize, usage
 from texts import PROMPT, native, report
 
 # What each must hold, beside the program.
 INSTALLED = ["share/man/man1/osztok.1", "share/man/hu/man1/osztok.1", "share/doc/osztok/README.md"]
 ZIPPED = ["OLVASSEL.txt", "LICENSE"]
 PROGRAM = "osztok.exe"
+# The tarball's folder: the program, and man -M man finds the pages.
+PACKED = ["README.md", "LICENSE", "man/man1/osztok.1", "man/hu/man1/osztok.1"]
 
 
 def install(cmake, build, work):
@@ -43,6 +51,67 @@ def unzip(cpack, config, work):
         z.extractall(top)
         names = z.namelist()
     return os.path.join(top, PROGRAM), [os.path.join(top, f) for f in ZIPPED], names, folder
+
+
+def untar(cpack, config, work):
+    step([cpack, "--config", config, "-B", work])
+    packages = glob.glob(os.path.join(work, "*.tar.gz"))
+    if len(packages) != 1:
+        raise RuntimeError("expected one tarball, cpack made %s" % packages)
+    folder = os.path.basename(packages[0])[:-len(".tar.gz")]
+    root = os.path.join(work, "root")
+    with tarfile.open(packages[0]) as tar:
+        members = tar.getmembers()
+        tar.extractall(root)
+    top = os.path.join(root, folder)
+    return os.path.join(top, "osztok"), [os.path.join(top, f) for f in PACKED], members, folder
+
+
+def tarball_layout(members, folder):
+    """One folder named for the tarball, holding the program and its files
+    and nothing else; the program 0755, the rest 0644, folders 0755."""
+    want = sorted(["osztok"] + PACKED)
+    files = sorted(m.name[len(folder) + 1:] for m in members
+                   if m.isfile() and m.name.startswith(folder + "/"))
+    problems = [] if files == want else ["the tarball holds %s, not %s" % (files, want)]
+    problems += ["outside %s/: %s" % (folder, m.name) for m in members
+                 if m.name != folder and not m.name.startswith(folder + "/")]
+    for m in members:
+        mode = 0o755 if m.isdir() or m.name.endswith("/osztok") else 0o644
+        if m.mode != mode:
+            problems.append("mode %o, not %o: %s" % (m.mode, mode, m.name))
+    return problems
+
+
+def static(readelf, program):
+    """No interpreter and no shared library: it needs nothing of the system."""
+    done = subprocess.run([readelf, "--dynamic", "--program-headers", "--wide", program],
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=30)
+    listing = done.stdout.decode(errors="replace")
+    if done.returncode != 0:
+        return ["readelf failed: " + listing.strip()]
+    return ["needs " + line.strip() for line in listing.splitlines()
+            if "(NEEDED)" in line or "Requesting program interpreter" in line]
+
+
+def empty_root(emulator, program, work):
+    """The program alone in a root of its own (with the emulator, itself
+    static, where one runs it), through a short dialogue."""
+    if not shutil.which("unshare") or subprocess.run(
+            ["unshare", "-r", "true"], stderr=subprocess.DEVNULL, timeout=30).returncode != 0:
+        return Skip("this system allows no user namespace to chroot in")
+    root = os.path.join(work, "empty")
+    os.mkdir(root)
+    shutil.copy2(program, os.path.join(root, "osztok"))
+    inside = ["/osztok"]
+    if emulator:
+        static_emulator = shutil.which(os.path.basename(emulator[0]) + "-static")
+        if not static_emulator:
+            return ["an empty root needs %s-static: install the Debian package qemu-user-static"
+                    % os.path.basename(emulator[0])]
+        shutil.copy2(static_emulator, os.path.join(root, "emulator"))
+        inside = ["/emulator"] + inside
+    return runs(["unshare", "-r", "chroot", root] + inside, False)
 
 
 def holds_its_files(program, companions, root):
@@ -79,20 +148,29 @@ def runs(cmd, crlf):
 
 
 def main():
-    if len(sys.argv) < 4 or sys.argv[1] not in ("install", "zip"):
+    if len(sys.argv) < 4 or sys.argv[1] not in ("install", "zip", "tarball") or \
+            (sys.argv[1] == "tarball" and len(sys.argv) < 5):
         usage("install CMAKE BUILD_DIR [--crlf] [EMULATOR...]\n"
-              "       package.py zip CPACK CPACK_CONFIG [--crlf] [EMULATOR...]")
+              "       package.py zip CPACK CPACK_CONFIG [--crlf] [EMULATOR...]\n"
+              "       package.py tarball CPACK CPACK_CONFIG READELF [EMULATOR...]")
     kind, tool, where, *rest = sys.argv[1:]
+    if kind == "tarball":
+        readelf, *rest = rest
     emulator, crlf = runner(rest)
     with tempfile.TemporaryDirectory() as work:
         try:
             if kind == "install":
                 program, companions = install(tool, where, work)
                 extra = []
-            else:
+            elif kind == "zip":
                 program, companions, names, folder = unzip(tool, where, work)
                 extra = [("zip_layout", zip_layout(names)),
                          ("note_for_windows_users", note_for_windows_users(companions, folder))]
+            else:
+                program, companions, members, folder = untar(tool, where, work)
+                extra = [("tarball_layout", tarball_layout(members, folder)),
+                         ("program_is_static", static(readelf, program)),
+                         ("runs_in_an_empty_root", empty_root(emulator, program, work))]
         except RuntimeError as e:
             return summarize([("%s_is_made" % kind, str(e).splitlines())])
         missing = holds_its_files(program, companions, work)

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""The same source makes the same zip: two builds in separate folders, a
-little more than a second apart, under the umasks 022 and 077, with no
-SOURCE_DATE_EPOCH given, must give byte-identical packages. Their tests are
-off: only the packages count. (The Debian packages are checked by reprotest.)
+"""The same source makes the same packages (the Windows zip, a Linux
+tarball): two builds in separate folders, a little more than a second
+apart, under the umasks 022 and 077, with no SOURCE_DATE_EPOCH given, must
+give byte-identical packages. Their tests are off: only the packages count. (The Debian packages are checked by reprotest.)
 
 usage: reproducible.py CMAKE CPACK SOURCE_DIR [configure option...]"""
 
@@ -23,7 +23,7 @@ def build(cmake, cpack, source, options, folder, umask, env):
                 [cpack, "--config", os.path.join(folder, "CPackConfig.cmake"), "-B", folder]):
         step(cmd, umask, env)
     packages = {}
-    for path in glob.glob(os.path.join(folder, "*.zip")):
+    for path in glob.glob(os.path.join(folder, "*.zip")) + glob.glob(os.path.join(folder, "*.tar.gz")):
         with open(path, "rb") as f:
             packages[os.path.basename(path)] = (hashlib.sha256(f.read()).hexdigest(), path)
     return packages
