@@ -6,6 +6,7 @@ bytes are unreadable on a UTF-8 screen."""
 import os
 import select
 import selectors
+import shutil
 import signal
 import subprocess
 import sys
@@ -22,14 +23,19 @@ def usage(text):
     sys.exit(2)
 
 
-def command():
-    """argv after the script: [--crlf] program [args...]. --crlf says that the
-    program writes a line end as CR LF. The program may be an emulator followed
-    by the real one."""
-    args, crlf = runner(sys.argv[1:])
-    if not args or args[0].startswith("-"):
-        usage("[--crlf] [EMULATOR...] PROGRAM")
+def command(args=None, before=""):
+    """argv after the script (or `args`): [--crlf] program [args...]. --crlf
+    says that the program writes a line end as CR LF. The program may be an
+    emulator followed by the real one; each must exist."""
+    args, crlf = runner(sys.argv[1:] if args is None else args)
+    if not args or args[0].startswith("-") or not all(runnable(a) for a in (args[0], args[-1])):
+        usage(before + "[--crlf] [EMULATOR...] PROGRAM")
     return args, crlf
+
+
+def runnable(word):
+    """A program by its path, or by its name on the PATH."""
+    return os.path.isfile(word) if os.sep in word else shutil.which(word) is not None
 
 
 def runner(args):

@@ -12,7 +12,7 @@ import re
 import subprocess
 import sys
 
-from common import outcome, run, runner, summarize, usage
+from common import command, outcome, run, summarize, usage
 from texts import (COMPLAINT, ENCODING, PROMPT, QUESTION, READ_ERROR, SUMMARY_HEAD, SUMMARY_MID,
                    WRITE_ERROR, native)
 
@@ -63,10 +63,13 @@ def arguments(rest):
 
 
 def man_lines(source, where):
-    """The page's text, line by line, as (line, in_example): requests that
-    only lay out are dropped, and those that show text give it."""
+    """The page's text, line by line, as (line, in_example, number in the
+    source): requests that only lay out are dropped, and those that show
+    text give it."""
     lines, example = [], False
-    for line in source.splitlines():
+    page = where
+    for number, line in enumerate(source.splitlines(), 1):
+        where = "%s:%d" % (page, number)
         if line.startswith(".\\\"") or line.startswith("'\\\""):
             continue
         if line.startswith("."):
@@ -76,39 +79,40 @@ def man_lines(source, where):
             elif name == "fi":
                 example = False
             elif name in ("B", "I", "SH", "SS"):
-                lines.append((unescape(" ".join(arguments(rest)), where), example))
+                lines.append((unescape(" ".join(arguments(rest)), where), example, number))
             elif name in ALTERNATING:
-                lines.append((unescape("".join(arguments(rest)), where), example))
+                lines.append((unescape("".join(arguments(rest)), where), example, number))
             elif name in ("TP", "PP", "RS", "RE", "TH", "nh", "LP", "P"):
-                lines.append(("", False))
+                lines.append(("", False, number))
             else:
                 raise ValueError("%s: a request this test does not know: .%s" % (where, name))
             continue
-        lines.append((unescape(line, where), example))
+        lines.append((unescape(line, where), example, number))
     return lines
 
 
 def examples_and_prose(path, kind):
-    """The examples a document shows, each a list of lines, and its prose
-    as one string."""
+    """The examples a document shows, each as (its first line's number in
+    the source, its lines), and its prose as one string."""
     with open(path, encoding="utf-8") as f:
         source = f.read()
     where = os.path.basename(path)
     if kind == "man":
         lines = man_lines(source, where)
         blocks, prose, previous = [], [], False
-        for line, example in lines:
+        for line, example, number in lines:
             if example:
                 if not previous:
-                    blocks.append([])
-                blocks[-1].append(line)
+                    blocks.append((number, []))
+                blocks[-1][1].append(line)
             else:
                 prose.append(line)
             previous = example
         return blocks, " ".join(prose)
     if kind == "markdown":
-        blocks = [b.splitlines() for b in re.findall(r"^```[a-z]*\n(.*?)^```$", source, re.M | re.S)]
-        return [b for b in blocks if any(PROMPT_T.strip() in line for line in b)], source
+        blocks = [(source.count("\n", 0, m.start(1)) + 1, m.group(1).splitlines())
+                  for m in re.finditer(r"^```[a-z]*\n(.*?)^```$", source, re.M | re.S)]
+        return [b for b in blocks if any(PROMPT_T.strip() in line for line in b[1])], source
     return [], source
 
 
@@ -177,7 +181,8 @@ def example_problems(cmd, crlf, block):
     except UnicodeEncodeError as e:
         return ["shows %r, which the program cannot write: %s" % (shown, e)]
     problems = outcome(run(cmd, given), native(want, crlf), 0)
-    return (["the example typed %r" % given.decode()] + problems) if problems else []
+    typed = given.decode(ENCODING).replace("\n", "⏎")
+    return (["typed: %s" % typed] + problems) if problems else []
 
 
 def check(source, cmd, crlf, name, shows, kind):
@@ -189,8 +194,9 @@ def check(source, cmd, crlf, name, shows, kind):
     problems = texts_problems(prose, shows)
     if kind != "plain" and not blocks:
         problems.append("shows no example of the program's output")
-    for block in blocks:
-        problems += ["example %r: %s" % (block[0], p) for p in example_problems(cmd, crlf, block)]
+    for number, block in blocks:
+        problems += ["%s:%d: the example %r: %s" % (name, number, block[0], p) if i == 0 else "  " + p
+                     for i, p in enumerate(example_problems(cmd, crlf, block))]
     return problems
 
 
@@ -198,9 +204,7 @@ def main():
     if len(sys.argv) < 3 or not os.path.isdir(sys.argv[1]):
         usage("SOURCE_DIR [--crlf] [EMULATOR...] PROGRAM")
     source = sys.argv[1]
-    cmd, crlf = runner(sys.argv[2:])
-    if not cmd:
-        usage("SOURCE_DIR [--crlf] [EMULATOR...] PROGRAM")
+    cmd, crlf = command(sys.argv[2:], "SOURCE_DIR ")
     return summarize((name, check(source, cmd, crlf, name, shows, kind))
                      for name, shows, kind in DOCUMENTS)
 
