@@ -113,7 +113,11 @@ def examples_and_prose(path, kind):
         blocks = [(source.count("\n", 0, m.start(1)) + 1, m.group(1).splitlines())
                   for m in re.finditer(r"^```[a-z]*\n(.*?)^```$", source, re.M | re.S)]
         return [b for b in blocks if any(PROMPT_T.strip() in line for line in b[1])], source
-    return [], source
+    # Plain text: an example is a run of lines indented by four blanks.
+    blocks = [(source.count("\n", 0, m.start()) + 1,
+               [line[4:] for line in m.group(0).rstrip("\n").split("\n")])
+              for m in re.finditer(r"^    .*\n(?:    .*\n|\n(?=    ))*", source, re.M)]
+    return [b for b in blocks if any(PROMPT_T.strip() in line for line in b[1])], source
 
 
 def quoted(prose):
@@ -125,10 +129,15 @@ def quoted(prose):
             yield said
 
 
+# The summary as the program writes it for one number: a quote of it may
+# give the number and the count.
+SUMMARY = re.compile(re.escape(text(SUMMARY_HEAD)) + r"\d+" + re.escape(text(SUMMARY_MID)) + r"\d+")
+
+
 def texts_problems(prose, shows):
     flat = " ".join(prose.split())
     problems = ["quotes %r, which is not the program's text" % q for q in quoted(prose)
-                if q not in QUOTABLE]
+                if q not in QUOTABLE and not SUMMARY.fullmatch(q)]
     return problems + ["does not show the program's text %r" % t for t in shows
                        if " ".join(t.split()) not in flat]
 
@@ -192,7 +201,7 @@ def check(source, cmd, crlf, name, shows, kind):
     except (OSError, ValueError) as e:
         return [str(e)]
     problems = texts_problems(prose, shows)
-    if kind != "plain" and not blocks:
+    if not blocks:
         problems.append("shows no example of the program's output")
     for number, block in blocks:
         problems += ["%s:%d: the example %r: %s" % (name, number, block[0], p) if i == 0 else "  " + p
