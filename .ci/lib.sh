@@ -7,12 +7,8 @@ installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q ' installed$'
 }
 
-updated=
-apt_update() {
-  [[ $updated ]] || { apt-get update -q; updated=1; }
-}
-
-# Installs what is missing from Debian's packages, and says so first.
+# Installs what is missing from Debian's packages, and says so first. Only
+# .ci/run calls it, before any job starts: two jobs would fight over dpkg.
 install() {
   local need=() package
   for package in "$@"; do
@@ -20,18 +16,12 @@ install() {
   done
   ((${#need[@]})) || return 0
   echo "changing this machine: apt-get install ${need[*]}"
-  apt_update
+  apt-get update -q
   apt-get install -y -q --no-install-recommends "${need[@]}"
 }
 
-add_architecture() {
-  dpkg --print-foreign-architectures | grep -qx "$1" && return 0
-  echo "changing this machine: dpkg --add-architecture $1"
-  dpkg --add-architecture "$1"
-  updated=
-}
-
-# Root's own range of user ids, which an unprivileged container needs.
+# Root's own range of user ids, which sbuild's and autopkgtest's unprivileged
+# containers need.
 add_subids() {
   local file
   for file in /etc/subuid /etc/subgid; do
@@ -53,106 +43,91 @@ as_before() {
   [[ $now == "$2" ]] || { diff <(echo "$2") <(echo "$now"); echo "left in $1"; return 1; }
 }
 
-## Jobs that cannot run here
-
-# A job that cannot run on this machine says why and returns: a developer's
-# run goes on and lists it at the end; CI fails instead, since a skipped
-# check is no check.
-skipped=()
-skip() {
-  if [[ ${CI:-} ]]; then
-    echo "CI cannot skip: $*"
-    return 1
-  fi
-  echo "skipped: $*"
-  skipped+=("$current ($*)")
+# readme_block HEADING N: the lines of the Nth code block after the
+# README's heading.
+readme_block() {
+  awk -v heading="$1" -v n="$2" '
+    $0 == heading { found = 1; next }
+    found && /^```/ { if (inside) { if (++seen == n) exit; inside = 0 } else inside = 1; next }
+    found && inside && seen == n - 1 { print }' README.md
 }
 
 ## The Debian packages
 
 deb=build-ci/deb
 
-need_debian_tools() {
-  install debhelper devscripts lintian blhc dpkg-dev file
-}
+# lintian at its strictest, every tag shown. No one has filed an ITP for
+# osztok yet, so its first upload closes no bug; once there is one, the
+# entry names it and this suppression goes.
+LINTIAN=(-I -E --pedantic --suppress-tags initial-upload-closes-no-bugs)
+# The lintian of Debian 12 and 13 predates Policy 4.7.4, under which a
+# package of the default priority, optional, names none: it flags the
+# Standards-Version, and the Priority as a missing recommended field (only
+# that field: lintian_is_silent lets that one tag through for it alone).
+LINTIAN_OLDER=("${LINTIAN[@]}" --suppress-tags newer-standards-version)
+OLDER_PRIORITY=': recommended-field ([^ ]+ )*Priority( \[[^]]*\])?$'
 
-# lintian at its strictest, for every release's lintian:
-# - no one has filed an ITP for osztok yet, so its first upload closes no
-#   bug; once there is one, the entry names it and this suppression goes;
-# - a warning that it runs as root is about the machine, not the package.
-LINTIAN=(-I -E --pedantic --fail-on none --suppress-tags initial-upload-closes-no-bugs)
-# The lintian of Debian 12 and 13 does not know today's Policy (4.7.4),
-# under which a package of priority optional, the default, names none.
-LINTIAN_OLDER=("${LINTIAN[@]}" --suppress-tags "newer-standards-version,recommended-field")
-lintian_log_is_silent() {
-  if grep -v 'running with root privileges' "$1"; then
+# lintian's output, or a build log's lintian part: no tag but the ones
+# allowed (a regular expression, or none).
+lintian_is_silent() {
+  local log=$1 allowed=${2:-} tags
+  tags=$(grep -aE '^[EWIPXO]: osztok[^:]*: ' "$log" || true)
+  [[ -z $allowed ]] || tags=$(grep -vE "$allowed" <<<"$tags" || true)
+  if [[ $tags ]]; then
+    echo "$tags"
     echo "lintian reports the above"
     return 1
   fi
 }
 
+# The host's lintian, Debian 12's.
 lint() {
   local log
   log=$(mktemp)
-  lintian "${LINTIAN_OLDER[@]}" "$@" >"$log" 2>&1
-  lintian_log_is_silent "$log"
+  lintian "${LINTIAN_OLDER[@]}" "$@" >"$log" 2>&1 || { cat "$log"; return 1; }
+  lintian_is_silent "$log" "$OLDER_PRIORITY"
   rm -f "$log"
 }
 
 # A package build's log shows that its tests ran, and passed.
 tests_passed() {
-  grep -E '^100% tests passed, 0 tests failed out of [0-9]+$' "$1"
+  grep -aE '^100% tests passed, 0 tests failed out of [0-9]+$' "$1"
 }
 
 # dpkg-buildpackage writes beside the tree: each build gets a folder of its
-# own in build-ci/deb. Packages that other jobs compare with are made once.
+# own in build-ci/deb.
 clone() {
   rm -rf "${deb:?}/$1"
   git clone -q . "$deb/$1/osztok"
 }
 
-need_deb() {
-  [[ -f $deb/git/done ]] && return
-  need_debian_tools
-  clone git
-  (cd $deb/git/osztok && dpkg-buildpackage -us -uc -b) 2>&1 | tee $deb/git/build.log
-  touch $deb/git/done
+# The Debian source package as a downstream maker takes it, unpacked.
+unpack() {
+  rm -rf "${deb:?}/$1"
+  mkdir -p "$deb/$1"
+  dpkg-source -x "$(echo $deb/src/osztok_*.dsc)" "$deb/$1/osztok" >/dev/null
 }
 
-# The upstream tarball as the orig tarball, and the Debian source package
-# made from it, as an uploader makes it.
-need_dsc() {
-  [[ -f $deb/src/done ]] && return
-  need_debian_tools
-  clone src
-  cmake -S . -B build-ci/dist -DBUILD_TESTING=OFF >/dev/null
-  cmake --build build-ci/dist --target dist
-  local version
-  version=$(dpkg-parsechangelog -l debian/changelog -S Version)
-  cp build-ci/dist/osztok-"${version%-*}".tar.gz $deb/src/osztok_"${version%-*}".orig.tar.gz
-  (cd $deb/src/osztok && dpkg-source -b .)
-  touch $deb/src/done
-}
+## sbuild
 
-## Clean chroots
+# sbuild's chroots and the testbeds: tarballs that mmdebstrap makes once per
+# release and keeps for a week in sbuild's own cache folder, where sbuild
+# finds them by name (RELEASE-amd64.tar). Each takes the machine's own
+# Debian mirror from its apt sources, with only the release changed.
+cache=$HOME/.cache/sbuild
 
-# The machine's own Debian mirror, from its apt sources, whatever their form:
-# a chroot of another release takes the same one.
-mirror=
-need_mirror() {
-  [[ $mirror ]] && return
+mirror() {
   local codename
   codename=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
-  apt_update >/dev/null
   # shellcheck disable=SC2016  # a field of apt's, not the shell's
-  mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' 'Origin: Debian' \
-    "Codename: $codename" | head -1)
-  [[ $mirror ]] || { echo "this machine's apt sources name no Debian mirror for $codename"; return 1; }
+  apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' 'Origin: Debian' \
+    "Codename: $codename" | head -1 | grep . ||
+    { echo "this machine's apt sources name no Debian mirror for $codename" >&2; return 1; }
 }
 
-# apt's options for a chroot of the release: where the mirror's Release
-# file for it is past its date (a frozen mirror of sid), apt is told to take
-# it all the same, in that chroot alone.
+# mmdebstrap's apt options for the release: where the mirror's Release file
+# for it is past its date (a frozen mirror of sid), apt takes it all the
+# same, in that chroot alone.
 apt_options() {
   local release=$1 mirror=$2 until
   /usr/lib/apt/apt-helper -q download-file "${mirror}dists/$release/InRelease" \
@@ -164,47 +139,37 @@ apt_options() {
   fi
 }
 
-# Builds the source package in a clean chroot of the release, with only
-# build-essential and the Build-Depends, as Debian's build daemons do, with
-# its tests; then lints it with that release's lintian (.ci/in-chroot does
-# both). The packages, the build log and lintian's go to build-ci/deb.
-in_chroot() {
-  local release=$1 out=$deb/chroot-$1 options
-  shift
-  need_dsc
-  install mmdebstrap
-  need_mirror
+# tarball RELEASE VARIANT FILE: buildd for sbuild (build-essential), minbase
+# for piuparts and the autopkgtest (only the essential packages and apt).
+tarball() {
+  local release=$1 variant=$2 file=$3 mirror options
+  mirror=$(mirror)
   mapfile -t options < <(apt_options "$release" "$mirror")
-  rm -rf "$out"
-  mkdir -p "$out/in"
-  cp .ci/in-chroot $deb/src/osztok_* "$out/in"
-  printf '%s\n' "$@" >"$out/in/lintian-options"
-  # shellcheck disable=SC2016  # $1, the chroot, is mmdebstrap's
-  mmdebstrap --variant=buildd "${options[@]}" \
-    --customize-hook="copy-in $out/in /" \
-    --customize-hook='chroot "$1" sh /in/in-chroot' \
-    --customize-hook="sync-out /in $out" \
-    "$release" /dev/null "deb $mirror $release main"
-  tests_passed "$out/build.log"
-  lintian_log_is_silent "$out/lintian.log"
-}
-
-# A clean testbed of the release: only its essential packages and apt, as a
-# tarball, for piuparts and autopkgtest.
-testbed() {
-  local release=$1 options
-  install mmdebstrap
-  need_mirror
-  mapfile -t options < <(apt_options "$release" "$mirror")
-  mmdebstrap --variant=minbase --quiet "${options[@]}" "$release" "$deb/$release.tar.gz" \
+  mkdir -p "$cache"
+  # Made under another name of the same ending, which tells mmdebstrap the
+  # format, then moved in whole.
+  mmdebstrap --variant="$variant" --quiet "${options[@]}" "$release" "$cache/new-${file##*/}" \
     "deb $mirror $release main"
+  mv "$cache/new-${file##*/}" "$file"
 }
 
-# The package's own tests, in a container of a clean testbed that gets only
-# what debian/tests/control asks for.
-autopkgtest_in() {
-  local testbed=$1 release=$2 package=$3 source=$4
-  install autopkgtest uidmap
-  add_subids
-  autopkgtest -U "$package" "$source" -- unshare -t "$testbed" -r "$release"
+# sbuild as Debian's build daemons run it: a clean chroot from the release's
+# tarball, only build-essential and the Build-Depends, the package's tests,
+# and that release's own lintian inside it. The changes name the package's
+# distribution the package is for (unstable unless a later -d says
+# otherwise), whatever the chroot. Writes in the current folder.
+# shellcheck disable=SC2034  # .ci/run's
+SBUILD=(sbuild --verbose --chroot-mode=unshare --run-lintian -d unstable)
+
+# sbuild's verdicts, from its log: the build, lintian (silent but for the
+# tags allowed, a regular expression or none), and each further check named.
+sbuild_passed() {
+  local log=$1 allowed=$2 check
+  shift 2
+  grep -aqx 'Status: successful' "$log" || { echo "sbuild: the build failed"; return 1; }
+  grep -aqx 'Running lintian...' "$log" || { echo "sbuild: lintian did not run"; return 1; }
+  lintian_is_silent "$log" "$allowed"
+  for check in "$@"; do
+    grep -aqx "$check: pass" "$log" || { echo "sbuild: $check did not pass"; return 1; }
+  done
 }
