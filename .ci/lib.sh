@@ -58,7 +58,8 @@ deb=build-ci/deb
 
 # lintian at its strictest, every tag shown. No one has filed an ITP for
 # osztok yet, so its first upload closes no bug; once there is one, the
-# entry names it and this suppression goes.
+# entry names it and this suppression goes (an override instead would turn
+# into unused-override on every later upload).
 LINTIAN=(-I -E --pedantic --suppress-tags initial-upload-closes-no-bugs)
 # The lintian of Debian 12 and 13 predates Policy 4.7.4, under which a
 # package of the default priority, optional, names none: it flags the
