@@ -1,4 +1,4 @@
-# The order of .ci/run's jobs and what they wait for; .ci/run runs make on
+# What .ci/run's jobs wait for; .ci/run runs make on
 # this file, two jobs at a time, each job's output held until it ends
 # (-j2 --output-sync). Every recipe is `.ci/run --job NAME [ARG...]`: a job,
 # or a step that several jobs share, made once.
