@@ -7,12 +7,9 @@ job := @bash .ci/run --job
 deb := build-ci/deb
 cache := $(HOME)/.cache/sbuild
 
-upstream := readme ci bare fortify nopy lint sanitize libcxx arm64 linux-x86_64 linux-aarch64 windows
-debian := deb deb-twice deb-source deb-arm64 deb-i386 deb-downstream reprotest release \
-	chroot-bookworm chroot-trixie chroot-sid
-.PHONY: $(upstream) $(debian)
-
-$(upstream) $(debian):
+# JOBS, .ci/run's list, comes from it on make's command line.
+.PHONY: $(JOBS)
+$(JOBS):
 	$(job) $@
 
 # What the jobs share.

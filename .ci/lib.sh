@@ -112,8 +112,8 @@ unpack() {
 ## sbuild
 
 # sbuild's chroots and the testbeds: tarballs that mmdebstrap makes once per
-# release and keeps for a week in sbuild's own cache folder, where sbuild
-# finds them by name (RELEASE-amd64.tar). Each takes the machine's own
+# release in sbuild's own cache folder, where sbuild would find them by name
+# (RELEASE-amd64.tar); .ci/run says how long they are kept. Each takes the machine's own
 # Debian mirror from its apt sources, with only the release changed.
 cache=$HOME/.cache/sbuild
 
