@@ -110,14 +110,14 @@ def examples_and_prose(path, kind):
             previous = example
         return blocks, " ".join(prose)
     if kind == "markdown":
-        blocks = [(source.count("\n", 0, m.start(1)) + 1, m.group(1).splitlines())
-                  for m in re.finditer(r"^```[a-z]*\n(.*?)^```$", source, re.M | re.S)]
-        return [b for b in blocks if any(PROMPT_T.strip() in line for line in b[1])], source
-    # Plain text: an example is a run of lines indented by four blanks.
-    blocks = [(source.count("\n", 0, m.start()) + 1,
-               [line[4:] for line in m.group(0).rstrip("\n").split("\n")])
-              for m in re.finditer(r"^    .*\n(?:    .*\n|\n(?=    ))*", source, re.M)]
-    return [b for b in blocks if any(PROMPT_T.strip() in line for line in b[1])], source
+        found = [(m.start(1), m.group(1).splitlines())
+                 for m in re.finditer(r"^```[a-z]*\n(.*?)^```$", source, re.M | re.S)]
+    else:
+        # Plain text: an example is a run of lines indented by four blanks.
+        found = [(m.start(), [line[4:] for line in m.group(0).rstrip("\n").split("\n")])
+                 for m in re.finditer(r"^    .*\n(?:    .*\n|\n(?=    ))*", source, re.M)]
+    return [(source.count("\n", 0, at) + 1, lines) for at, lines in found
+            if any(PROMPT_T.strip() in line for line in lines)], source
 
 
 def quoted(prose):
@@ -204,8 +204,9 @@ def check(source, cmd, crlf, name, shows, kind):
     if not blocks:
         problems.append("shows no example of the program's output")
     for number, block in blocks:
-        problems += ["%s:%d: the example %r: %s" % (name, number, block[0], p) if i == 0 else "  " + p
-                     for i, p in enumerate(example_problems(cmd, crlf, block))]
+        found = example_problems(cmd, crlf, block)
+        if found:
+            problems += ["%s:%d: the example %r:" % (name, number, block[0])] + ["  " + p for p in found]
     return problems
 
 
