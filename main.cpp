@@ -39,7 +39,7 @@ bool answer(char &ch);
 int first_byte();
 int next_byte();
 bool space(int x);
-bool waiting();
+bool flushed();
 int stop();
 int fail(const char *what, int cause);
 
@@ -54,7 +54,7 @@ int main()
         bool hiba = false;
         do {
             std::cout << prompt;
-            if (!waiting() || !entry(n))
+            if (!flushed() || !entry(n))
                 return stop();
             hiba = n < 1;
             if (hiba)
@@ -63,7 +63,7 @@ int main()
         const int s = count(n);
         std::cout << summary_head << n << summary_mid << s << std::endl;
         std::cout << std::endl << question;
-        if (!waiting() || !answer(ch))
+        if (!flushed() || !answer(ch))
             return stop();
     } while (ch != 'n' && ch != 'N');
     return 0;
@@ -171,9 +171,9 @@ bool space(int x)
     return x == ' ' || (x >= '\t' && x <= '\r');
 }
 
-// The prompt or the question must be out before the program waits for input,
-// and a dead output must end the run rather than wait.
-bool waiting()
+// Puts the prompt or the question out before the program waits for input;
+// false when the output is dead, which must end the run rather than wait.
+bool flushed()
 {
     return static_cast<bool>(std::cout.flush());
 }
