@@ -17,8 +17,11 @@ import time
 SKIPPED = 77
 
 
-def usage(text):
-    """Wrong arguments: the usage line on standard error, and status 2."""
+def usage(text, why=None):
+    """Wrong arguments: what is wrong, if said, and the usage line on
+    standard error, and status 2."""
+    if why:
+        print("%s: %s" % (os.path.basename(sys.argv[0]), why), file=sys.stderr)
     print("usage: %s %s" % (os.path.basename(sys.argv[0]), text), file=sys.stderr)
     sys.exit(2)
 
@@ -28,8 +31,10 @@ def command(args=None, before=""):
     says that the program writes a line end as CR LF. The program may be an
     emulator followed by the real one; each must exist."""
     args, crlf = runner(sys.argv[1:] if args is None else args)
-    if not args or args[0].startswith("-") or not all(runnable(a) for a in (args[0], args[-1])):
-        usage(before + "[--crlf] [EMULATOR...] PROGRAM")
+    missing = [a for a in dict.fromkeys(args[:1] + args[-1:]) if not runnable(a)]
+    if not args or args[0].startswith("-") or missing:
+        usage(before + "[--crlf] [EMULATOR...] PROGRAM",
+              missing and "no such program: %s" % " ".join(missing))
     return args, crlf
 
 
