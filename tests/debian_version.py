@@ -12,6 +12,7 @@ usage: debian_version.py PROJECT_VERSION CHANGELOG"""
 import os
 import re
 import sys
+import tempfile
 
 from common import Skip, summarize, usage
 
@@ -38,11 +39,33 @@ def check(project, changelog):
     return []
 
 
+# What others make of an upload of 1.1.0, each of which packages it, and
+# entries that do not.
+DOWNSTREAM = [("1.1.0-2", True), ("1.1.0-1+b1", True), ("1.1.0-1ubuntu1", True),
+              ("1.1.0-1~bpo12+1", True), ("1.1.0-1+deb12u1", True), ("1:1.1.0-1", True),
+              ("1.1.0+dfsg-1", True), ("1.1.0~rc1-1", True), ("1.1.1-1", False),
+              ("1.10.0-1", False), ("11.0-1", False)]
+
+
+def downstream():
+    """The check on a changelog whose newest entry is each of DOWNSTREAM."""
+    problems = []
+    with tempfile.TemporaryDirectory() as work:
+        changelog = os.path.join(work, "changelog")
+        for version, packages in DOWNSTREAM:
+            with open(changelog, "w", encoding="utf-8") as f:
+                f.write("osztok (%s) unstable; urgency=medium\n" % version)
+            if (check("1.1.0", changelog) == []) != packages:
+                problems.append("%s is %staken as packaging 1.1.0" % (version, "not " * packages))
+    return problems
+
+
 def main():
     if len(sys.argv) != 3:
         usage("PROJECT_VERSION CHANGELOG")
     project, changelog = sys.argv[1:]
-    return summarize([("debian_changelog_packages_this_version", check(project, changelog))])
+    return summarize([("debian_changelog_packages_this_version", check(project, changelog)),
+                      ("downstream_versions", downstream())])
 
 
 if __name__ == "__main__":
