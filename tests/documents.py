@@ -35,6 +35,14 @@ DOCUMENTS = [
     ("windows/OLVASSEL.txt.in", QUOTABLE[:3], "plain"),
 ]
 QUOTE = re.compile(r"„([^”]*)”|“([^”]*)”|\"([^\"\n]*)\"")
+# What the documents quote that the program does not write: Windows' own
+# texts, the English glosses of the program's, and what a user types.
+OTHERS = {
+    "Az összes kibontása…", "Kibontás", "Alkalmazás", "A Windows megvédte a számítógépet",
+    "További információ", "Futtatás mindenképp", "Megnyitás a terminálban",
+    "Extract All…", "More info", "Run anyway", "Open in Terminal",
+    "wrong number format", "the input cannot be read", "the output cannot be written", "igen",
+}
 
 # groff's escapes in the pages, as the reader sees them; any other fails,
 # so that none is misread.
@@ -93,7 +101,7 @@ def man_lines(source, where):
 
 def examples_and_prose(path, kind):
     """The examples a document shows, each as (its first line's number in
-    the source, its lines), and its prose as one string."""
+    the source, its lines), and its prose as (number, line) pairs."""
     with open(path, encoding="utf-8") as f:
         source = f.read()
     where = os.path.basename(path)
@@ -106,9 +114,9 @@ def examples_and_prose(path, kind):
                     blocks.append((number, []))
                 blocks[-1][1].append(line)
             else:
-                prose.append(line)
+                prose.append((number, line))
             previous = example
-        return blocks, " ".join(prose)
+        return blocks, prose
     if kind == "markdown":
         found = [(m.start(1), m.group(1).splitlines())
                  for m in re.finditer(r"^```[a-z]*\n(.*?)^```$", source, re.M | re.S)]
@@ -117,16 +125,25 @@ def examples_and_prose(path, kind):
         found = [(m.start(), [line[4:] for line in m.group(0).rstrip("\n").split("\n")])
                  for m in re.finditer(r"^    .*\n(?:    .*\n|\n(?=    ))*", source, re.M)]
     return [(source.count("\n", 0, at) + 1, lines) for at, lines in found
-            if any(PROMPT_T.strip() in line for line in lines)], source
+            if any(PROMPT_T.strip() in line for line in lines)], list(enumerate(source.splitlines(), 1))
 
 
-def quoted(prose):
-    """The quotations that begin with a word that begins a program text."""
-    starts = {q.split()[0] for q in QUOTABLE}
-    for m in QUOTE.finditer(" ".join(prose.split())):
-        said = next(g for g in m.groups() if g is not None)
-        if said.split()[:1] and said.split()[0] in starts:
-            yield said
+def flattened(prose):
+    """The prose as one line, blanks folded, and where each source line
+    starts in it, to name the line of a find."""
+    flat, starts = [], []
+    at = 0
+    for number, line in prose:
+        words = " ".join(line.split())
+        if words:
+            starts.append((at, number))
+            flat.append(words)
+            at += len(words) + 1
+    return " ".join(flat), starts
+
+
+def line_at(starts, offset):
+    return [number for at, number in starts if at <= offset][-1]
 
 
 # The summary as the program writes it for one number: a quote of it may
@@ -134,12 +151,18 @@ def quoted(prose):
 SUMMARY = re.compile(re.escape(text(SUMMARY_HEAD)) + r"\d+" + re.escape(text(SUMMARY_MID)) + r"\d+")
 
 
-def texts_problems(prose, shows):
-    flat = " ".join(prose.split())
-    problems = ["quotes %r, which is not the program's text" % q for q in quoted(prose)
-                if q not in QUOTABLE and not SUMMARY.fullmatch(q)]
-    return problems + ["does not show the program's text %r" % t for t in shows
-                       if " ".join(t.split()) not in flat]
+def texts_problems(name, prose, shows):
+    """Every quotation is the program's text or one of OTHERS, so that a copy
+    of a text the program no longer writes fails whatever it says; and the
+    document shows the texts it must."""
+    flat, starts = flattened(prose)
+    problems = []
+    for m in QUOTE.finditer(flat):
+        said = next(g for g in m.groups() if g is not None)
+        if said not in QUOTABLE and said not in OTHERS and not SUMMARY.fullmatch(said):
+            problems.append("%s:%d: quotes %r, which is not the program's text (nor in OTHERS)"
+                            % (name, line_at(starts, m.start()), said))
+    return problems + ["does not show the program's text %r" % t for t in shows if t not in flat]
 
 
 def dialogue(lines):
@@ -200,7 +223,7 @@ def check(source, cmd, crlf, name, shows, kind):
         blocks, prose = examples_and_prose(path, kind)
     except (OSError, ValueError) as e:
         return [str(e)]
-    problems = texts_problems(prose, shows)
+    problems = texts_problems(name, prose, shows)
     if not blocks:
         problems.append("shows no example of the program's output")
     for number, block in blocks:
