@@ -1,34 +1,40 @@
 # shellcheck shell=bash
 # What the jobs of .ci/run share. Sourced by it; runs nothing by itself.
 
+# sbuild's chroots and the minimal testbeds, made by mmdebstrap once per
+# release where sbuild would find them by name (RELEASE-amd64.tar), and
+# made again after a week.
+cache=$HOME/.cache/sbuild
+
 ## The machine
 
-installed() {
-  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q ' installed$'
-}
-
-# Installs what is missing from Debian's packages, and says so first. Only
-# .ci/run calls it, before any job starts: two jobs would fight over dpkg.
+# Installs what is missing from Debian's packages, and says so first; with
+# --build-deps, debian/control's Build-Depends too. Only .ci/run calls it,
+# before any job starts: two jobs would fight over dpkg.
 install() {
-  local need=() package
+  local build_deps=0 need=() package
+  [[ $1 != --build-deps ]] || { build_deps=1; shift; }
   for package in "$@"; do
-    installed "$package" || need+=("$package")
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q ' installed$' || need+=("$package")
   done
-  ((${#need[@]})) || return 0
-  echo "changing this machine: apt-get install ${need[*]}"
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends "${need[@]}"
+  if ((${#need[@]})); then
+    echo "changing this machine: apt-get install ${need[*]}"
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends "${need[@]}"
+  fi
+  if ((build_deps)) && ! dpkg-checkbuilddeps 2>/dev/null; then
+    echo "changing this machine: apt-get build-dep ./ (debian/control's Build-Depends)"
+    apt-get update -q
+    apt-get build-dep -y -q --no-install-recommends ./
+  fi
 }
 
 # Root's own range of user ids, which sbuild's and autopkgtest's unprivileged
 # containers need.
 add_subids() {
-  local file
-  for file in /etc/subuid /etc/subgid; do
-    grep -q '^root:' "$file" 2>/dev/null && continue
-    echo "changing this machine: a range of ids for root in $file"
-    echo 'root:1000000:65536' >>"$file"
-  done
+  grep -qs '^root:' /etc/subuid && grep -qs '^root:' /etc/subgid && return
+  echo "changing this machine: user and group ids 1000000-1065535 for root's containers"
+  usermod --add-subuids 1000000-1065535 --add-subgids 1000000-1065535 root
 }
 
 # What git sees in a tree, ignored files included, but for the build
@@ -43,80 +49,10 @@ as_before() {
   [[ $now == "$2" ]] || { diff <(echo "$2") <(echo "$now"); echo "left in $1"; return 1; }
 }
 
-# readme_block HEADING N: the lines of the Nth code block after the
-# README's heading.
-readme_block() {
-  awk -v heading="$1" -v n="$2" '
-    $0 == heading { found = 1; next }
-    found && /^```/ { if (inside) { if (++seen == n) exit; inside = 0 } else inside = 1; next }
-    found && inside && seen == n - 1 { print }' README.md
-}
-
 ## The Debian packages
 
-deb=build-ci/deb
-
-# lintian at its strictest, every tag shown. No one has filed an ITP for
-# osztok yet, so its first upload closes no bug; once there is one, the
-# entry names it and this suppression goes (an override instead would turn
-# into unused-override on every later upload).
-LINTIAN=(-I -E --pedantic --suppress-tags initial-upload-closes-no-bugs)
-# The lintian of Debian 12 and 13 predates Policy 4.7.4, under which a
-# package of the default priority, optional, names none: it flags the
-# Standards-Version, and the Priority as a missing recommended field (only
-# that field: lintian_is_silent lets that one tag through for it alone).
-LINTIAN_OLDER=("${LINTIAN[@]}" --suppress-tags newer-standards-version)
-OLDER_PRIORITY=': recommended-field ([^ ]+ )*Priority( \[[^]]*\])?$'
-
-# lintian's output, or a build log's lintian part: no tag but the ones
-# allowed (a regular expression, or none).
-lintian_is_silent() {
-  local log=$1 allowed=${2:-} tags
-  tags=$(grep -aE '^[EWIPXO]: osztok[^:]*: ' "$log" || true)
-  [[ -z $allowed ]] || tags=$(grep -vE "$allowed" <<<"$tags" || true)
-  if [[ $tags ]]; then
-    echo "$tags"
-    echo "lintian reports the above"
-    return 1
-  fi
-}
-
-# The host's lintian, Debian 12's.
-lint() {
-  local log
-  log=$(mktemp)
-  lintian "${LINTIAN_OLDER[@]}" "$@" >"$log" 2>&1 || { cat "$log"; return 1; }
-  lintian_is_silent "$log" "$OLDER_PRIORITY"
-  rm -f "$log"
-}
-
-# A package build's log shows that its tests ran, and passed.
-tests_passed() {
-  grep -aE '^100% tests passed, 0 tests failed out of [0-9]+$' "$1"
-}
-
-# dpkg-buildpackage writes beside the tree: each build gets a folder of its
-# own in build-ci/deb.
-clone() {
-  rm -rf "${deb:?}/$1"
-  git clone -q . "$deb/$1/osztok"
-}
-
-# The Debian source package as a downstream maker takes it, unpacked.
-unpack() {
-  rm -rf "${deb:?}/$1"
-  mkdir -p "$deb/$1"
-  dpkg-source -x "$(echo $deb/src/osztok_*.dsc)" "$deb/$1/osztok" >/dev/null
-}
-
-## sbuild
-
-# sbuild's chroots and the testbeds: tarballs that mmdebstrap makes once per
-# release in sbuild's own cache folder, where sbuild would find them by name
-# (RELEASE-amd64.tar); .ci/run says how long they are kept. Each takes the machine's own
-# Debian mirror from its apt sources, with only the release changed.
-cache=$HOME/.cache/sbuild
-
+# Each release's chroot takes the machine's own Debian mirror from its apt
+# sources, with only the release changed.
 mirror() {
   local codename
   codename=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
@@ -140,37 +76,46 @@ apt_options() {
   fi
 }
 
-# tarball RELEASE VARIANT FILE: buildd for sbuild (build-essential), minbase
-# for piuparts and the autopkgtest (only the essential packages and apt).
-tarball() {
-  local release=$1 variant=$2 file=$3 mirror options
-  mirror=$(mirror)
-  mapfile -t options < <(apt_options "$release" "$mirror")
-  mkdir -p "$cache"
-  # Made under another name of the same ending, which tells mmdebstrap the
-  # format, then moved in whole.
-  mmdebstrap --variant="$variant" --quiet "${options[@]}" "$release" "$cache/new-${file##*/}" \
-    "deb $mirror $release main"
-  mv "$cache/new-${file##*/}" "$file"
+# sbuild as Debian's build daemons run it: a clean chroot from the release's
+# tarball, only build-essential and the Build-Depends, and the package's
+# tests. The changes name the distribution the package is for, unstable,
+# whatever the chroot. lintian judges in the unstable build alone (sbuild
+# runs it unless told not to).
+SBUILD=(sbuild --verbose --chroot-mode=unshare -d unstable)
+
+# sbuild_in RELEASE FOLDER [OPTION...] SOURCE: a build in the release's
+# chroot into the folder, its log kept there as build.log.
+sbuild_in() {
+  local release=$1 out=$2
+  shift 2
+  rm -rf "$out"
+  mkdir -p "$out"
+  local source=${*: -1}
+  [[ $source == /* ]] || set -- "${@:1:$#-1}" "$PWD/$source"
+  (cd "$out" && "${SBUILD[@]}" -c "$cache/$release-amd64.tar" "$@")
+  cp "$(echo "$out"/osztok_*Z.build)" "$out/build.log"
 }
 
-# sbuild as Debian's build daemons run it: a clean chroot from the release's
-# tarball, only build-essential and the Build-Depends, the package's tests,
-# and that release's own lintian inside it. The changes name the package's
-# distribution the package is for (unstable unless a later -d says
-# otherwise), whatever the chroot. Writes in the current folder.
-# shellcheck disable=SC2034  # .ci/run's
-SBUILD=(sbuild --verbose --chroot-mode=unshare --run-lintian -d unstable)
-
-# sbuild's verdicts, from its log: the build, lintian (silent but for the
-# tags allowed, a regular expression or none), and each further check named.
+# sbuild's verdicts, from its log: the build, the package's tests, and each
+# further check named (Lintian, Piuparts, Autopkgtest).
 sbuild_passed() {
-  local log=$1 allowed=$2 check
-  shift 2
+  local log=$1 check
+  shift
   grep -aqx 'Status: successful' "$log" || { echo "sbuild: the build failed"; return 1; }
-  grep -aqx 'Running lintian...' "$log" || { echo "sbuild: lintian did not run"; return 1; }
-  lintian_is_silent "$log" "$allowed"
+  grep -aqE '^100% tests passed, 0 tests failed out of [0-9]+$' "$log" ||
+    { echo "sbuild: the package's tests did not all run and pass"; return 1; }
   for check in "$@"; do
     grep -aqx "$check: pass" "$log" || { echo "sbuild: $check did not pass"; return 1; }
   done
 }
+
+# The autopkgtest as sbuild runs it, as root, in a minimal testbed of the
+# release brought up to date first. Not autopkgtest's own -U, whose tee of
+# apt's output reopens its standard error and truncates it where that is a
+# file.
+autopkgtest_in() {
+  printf '%s\n' --run-autopkgtest --autopkgtest-root-arg= \
+    "--autopkgtest-opt=--setup-commands=apt-get update -q && apt-get dist-upgrade -y -q" \
+    "--autopkgtest-opts=-- unshare -t $cache/$1-minbase.tar.gz -r $1"
+}
+
