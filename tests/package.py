@@ -25,7 +25,8 @@ from common import Skip, outcome, run, runner, step, summarize, usage
 from texts import PROMPT, native, report
 
 # What each must hold, beside the program.
-INSTALLED = ["share/man/man1/osztok.1", "share/man/hu/man1/osztok.1", "share/doc/osztok/README.md"]
+INSTALLED = ["share/man/man1/osztok.1", "share/man/hu/man1/osztok.1", "share/doc/osztok/README.md",
+             "share/applications/osztok.desktop", "share/icons/hicolor/scalable/apps/osztok.svg"]
 ZIPPED = ["OLVASSEL.txt", "LICENSE"]
 PROGRAM = "osztok.exe"
 # The tarball's folder: the program, and man -M man finds the pages.
