@@ -38,7 +38,7 @@ QUOTE = re.compile(r"„([^”]*)”|“([^”]*)”|\"([^\"\n]*)\"")
 # What the documents quote that the program does not write: Windows' own
 # texts, the English glosses of the program's, and what a user types.
 OTHERS = {
-    "Az összes kibontása…", "Kibontás", "Alkalmazás", "A Windows megvédte a számítógépet",
+    "Összes kibontása…", "Kibontás", "A másik lehetőség", "Alkalmazás", "A Windows megvédte a számítógépet",
     "További információ", "Futtatás mindenképp", "Megnyitás a terminálban",
     "Extract All…", "More info", "Run anyway", "Open in Terminal",
     "wrong number format", "the input cannot be read", "the output cannot be written", "igen",

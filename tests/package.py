@@ -127,8 +127,9 @@ def zip_layout(names):
 
 
 def note_for_windows_users(companions, folder):
-    """The zip's note is for Notepad: CR LF line ends, and no bare LF; and it
-    names the folder that the user finds osztok.exe in."""
+    """The zip's note is for Notepad: CR LF line ends, and no bare LF, and
+    lines of at most 78 characters, which need no scrolling sideways; and
+    it names the folder that the user finds osztok.exe in."""
     (note,) = [f for f in companions if f.endswith("OLVASSEL.txt")]
     if not os.path.isfile(note):
         return ["no OLVASSEL.txt"]
@@ -137,6 +138,9 @@ def note_for_windows_users(companions, folder):
     problems = []
     if not text.endswith(b"\r\n") or text.count(b"\n") != text.count(b"\r\n"):
         problems.append("OLVASSEL.txt does not end every line with CR LF")
+    problems += ["OLVASSEL.txt line %d is %d characters wide" % (number, len(line))
+                 for number, line in enumerate(text.decode("utf-8").split("\r\n"), 1)
+                 if len(line) > 78]
     if folder.encode() not in text:
         problems.append("OLVASSEL.txt does not name the folder %s" % folder)
     return problems
