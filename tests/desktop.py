@@ -33,8 +33,8 @@ def missing(tool):
 
 
 def exec_argv(entry):
-    """The Exec key's words, unquoted as the Desktop Entry Specification
-    says: a string value's escapes first, then the quoting of arguments."""
+    """The Exec key's words, unquoted by freedesktop's rules for desktop
+    entries: a string value's escapes first, then the quoting of arguments."""
     with open(entry, encoding="utf-8") as f:
         (value,) = re.findall(r"^Exec=(.*)$", f.read(), re.M)
     value = re.sub(r"\\([sntr\\])", lambda m: {"s": " ", "n": "\n", "t": "\t", "r": "\r",
