@@ -15,7 +15,7 @@ install() {
   local build_deps=0 need=() package
   [[ $1 != --build-deps ]] || { build_deps=1; shift; }
   for package in "$@"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q ' installed$' || need+=("$package")
+    [[ $(dpkg-query -W -f='${Status}' "$package" 2>/dev/null) == *' installed' ]] || need+=("$package")
   done
   if ((${#need[@]})); then
     echo "changing this machine: apt-get install ${need[*]}"
@@ -37,6 +37,12 @@ add_subids() {
   usermod --add-subuids 1000000-1065535 --add-subgids 1000000-1065535 root
 }
 
+# fresh DIR...: empty folders, whatever an earlier run left there.
+fresh() {
+  rm -rf "$@"
+  mkdir -p "$@"
+}
+
 # What git sees in a tree, ignored files included, but for the build
 # folders: a build or a test run must not change it.
 tree_state() {
@@ -54,12 +60,13 @@ as_before() {
 # Each release's chroot takes the machine's own Debian mirror from its apt
 # sources, with only the release changed.
 mirror() {
-  local codename
+  local codename uris
   codename=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
   # shellcheck disable=SC2016  # a field of apt's, not the shell's
-  apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' 'Origin: Debian' \
-    "Codename: $codename" | head -1 | grep . ||
-    { echo "this machine's apt sources name no Debian mirror for $codename" >&2; return 1; }
+  uris=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' 'Origin: Debian' \
+    "Codename: $codename")
+  [[ $uris ]] || { echo "this machine's apt sources name no Debian mirror for $codename" >&2; return 1; }
+  echo "${uris%%$'\n'*}"
 }
 
 # mmdebstrap's apt options for the release: where the mirror's Release file
