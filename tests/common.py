@@ -11,6 +11,7 @@ import signal
 import subprocess
 import sys
 import time
+import traceback
 
 # A suite in which nothing passed or failed but something was skipped exits
 # so, and CTest, told so, lists it as skipped rather than passed.
@@ -24,6 +25,16 @@ def usage(text, why=None):
         print("%s: %s" % (os.path.basename(sys.argv[0]), why), file=sys.stderr)
     print("usage: %s %s" % (os.path.basename(sys.argv[0]), text), file=sys.stderr)
     sys.exit(2)
+
+
+def need(text, files=(), folders=(), programs=()):
+    """Wrong arguments, named: the usage when a file, a folder or a program
+    given does not exist."""
+    gone = ["no such file: %s" % f for f in files if not os.path.isfile(f)] + \
+        ["no such folder: %s" % f for f in folders if not os.path.isdir(f)] + \
+        ["no such program: %s" % p for p in programs if not runnable(p)]
+    if gone:
+        usage(text, "; ".join(gone))
 
 
 def command(args=None, before=""):
@@ -89,9 +100,13 @@ def summarize(results):
     """Prints each (name, problems) as it comes, then the closing count;
     returns the exit status: 1 when a case failed or none ran, SKIPPED when
     all were skipped. Problems are a list of lines, empty when the case
-    passed, or a Skip; anything else is a fault of the test, and fails."""
+    passed, or a Skip, or a function that returns them, so that a case that
+    breaks is named with how; anything else is a fault of the test, and
+    fails."""
     passed = failed = skipped = 0
     for name, problems in results:
+        if callable(problems):
+            problems = attempt(problems)
         if isinstance(problems, Skip):
             print("skip %s: %s" % (name, problems.reason), flush=True)
             skipped += 1
@@ -107,6 +122,17 @@ def summarize(results):
     if failed or not (passed or skipped):
         return 1
     return 0 if passed else SKIPPED
+
+
+def attempt(case):
+    """The case's problems; a case that raises is a fault of the test,
+    told in one line with where it happened."""
+    try:
+        return case()
+    except Exception as e:  # whatever it is, it is this case's
+        frame = traceback.extract_tb(e.__traceback__)[-1]
+        return ["the test itself failed at %s:%d: %s: %s"
+                % (os.path.basename(frame.filename), frame.lineno, type(e).__name__, e)]
 
 
 class Run:
@@ -186,11 +212,18 @@ def emulator_failed(cmd, done):
 def pieces(given):
     """The input as chunks: bytes, or a list of bytes and (piece, times)
     pairs, so that a huge input is made as it is fed, not held."""
+    if not isinstance(given, (bytes, list)):
+        raise TypeError("the input is %r: bytes, or a list of bytes and (piece, times) pairs"
+                        % (given,))
     for part in [given] if isinstance(given, bytes) else given:
         if isinstance(part, bytes):
             if part:
                 yield part
             continue
+        if not (isinstance(part, tuple) and len(part) == 2 and isinstance(part[0], bytes)
+                and part[0] and isinstance(part[1], int)):
+            raise TypeError("a part of the input is %r, not bytes or a (piece, times) pair"
+                            % (part,))
         piece, times = part
         per = max(1, 65536 // len(piece))
         for done in range(0, times, per):

@@ -19,7 +19,7 @@ import termios
 import time
 import tty
 
-from common import runner, summarize, usage
+from common import need, runner, summarize, usage
 from texts import PROMPT, QUESTION
 
 WAIT = 30  # seconds for a whole run, Wine's start included
@@ -145,6 +145,8 @@ def main():
         usage("PROBE [--crlf] [EMULATOR...] PROGRAM")
     probe = sys.argv[1]
     *emulator, program = args
+    need("PROBE [--crlf] [EMULATOR...] PROGRAM", files=[probe, program],
+         programs=emulator[:1])
     return summarize((name, check(probe, program, emulator, piped, steps))
                      for name, piped, steps in CASES)
 

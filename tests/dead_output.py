@@ -24,6 +24,7 @@ except ImportError:  # not a Unix
 WAIT = 10
 R12 = report(12, [2, 3, 4, 6])
 DIALOGUE = b"12\ni\n" * 20 + b"12\nn\n"
+ENDLESS = 1 << 40  # times a line is fed: more than any run reads
 
 
 # What a case needs from the system; where it is missing, the case is skipped.
@@ -56,13 +57,7 @@ def closed_stdout(cmd, crlf):
 @needs("/dev/full")
 def endless_input_into_full_device(cmd, crlf):
     with open("/dev/full", "wb") as full:
-        endless = subprocess.Popen(["yes", "abc"], stdout=subprocess.PIPE)
-        try:
-            return run(cmd, stdin=endless.stdout, stdout=full, timeout=WAIT), b"", WRITE_ERROR
-        finally:
-            endless.kill()
-            endless.wait()
-            endless.stdout.close()
+        return run(cmd, [(b"abc\n", ENDLESS)], stdout=full, timeout=WAIT), b"", WRITE_ERROR
 
 
 @needs("/dev/full")
@@ -196,7 +191,8 @@ def judge(made):
 
 def main():
     cmd, crlf = command()
-    return summarize((case.__name__, skipped(case) or judge(case(cmd, crlf))) for case in CASES)
+    return summarize((case.__name__, lambda case=case: skipped(case) or judge(case(cmd, crlf)))
+                     for case in CASES)
 
 
 def skipped(case):

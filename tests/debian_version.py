@@ -14,7 +14,7 @@ import re
 import sys
 import tempfile
 
-from common import Skip, summarize, usage
+from common import Skip, need, summarize, usage
 
 ENTRY = re.compile(r"^\S+ \(([^)\s]+)\)")
 
@@ -26,8 +26,9 @@ def upstream(version):
 
 
 def check(project, changelog):
-    if not os.path.exists(changelog):
-        return Skip("no %s: the tree is not a Debian source (the upstream tarball)" % changelog)
+    if not os.path.isdir(os.path.dirname(changelog) or "."):
+        return Skip("no %s: the tree is not a Debian source (the upstream tarball)"
+                    % os.path.dirname(changelog))
     with open(changelog, encoding="utf-8") as f:
         match = ENTRY.match(f.readline())
     if not match:
@@ -64,6 +65,8 @@ def main():
     if len(sys.argv) != 3:
         usage("PROJECT_VERSION CHANGELOG")
     project, changelog = sys.argv[1:]
+    if os.path.isdir(os.path.dirname(changelog) or "."):
+        need("PROJECT_VERSION CHANGELOG", files=[changelog])
     return summarize([("debian_changelog_packages_this_version", check(project, changelog)),
                       ("downstream_versions", downstream())])
 

@@ -8,7 +8,7 @@ import re
 import subprocess
 import sys
 
-from common import summarize, usage
+from common import need, summarize, usage
 
 SYSTEM = {"kernel32.dll", "msvcrt.dll", "user32.dll", "advapi32.dll", "ucrtbase.dll"}
 
@@ -17,6 +17,7 @@ def main():
     if len(sys.argv) != 3:
         usage("OBJDUMP PROGRAM")
     objdump, program = sys.argv[1:]
+    need("OBJDUMP PROGRAM", files=[program], programs=[objdump])
     headers = subprocess.run([objdump, "-p", program], stdout=subprocess.PIPE, check=True,
                              timeout=60, text=True).stdout
     dlls = re.findall(r"DLL Name: (\S+)", headers)

@@ -12,7 +12,7 @@ import shutil
 import subprocess
 import sys
 
-from common import summarize, usage
+from common import need, summarize, usage
 
 WIDTH = 80
 
@@ -48,6 +48,7 @@ def main():
     pages = sys.argv[1:]
     if not pages or not all(re.search(r"\.[1-9](\.gz)?$", p) for p in pages):
         usage("PAGE... (each named NAME.1 or NAME.1.gz)")
+    need("PAGE...", files=pages)
     return summarize((page, render(page)) for page in pages)
 
 

@@ -21,7 +21,7 @@ import tarfile
 import tempfile
 import zipfile
 
-from common import Skip, outcome, run, runner, step, summarize, usage
+from common import Skip, need, outcome, run, runner, step, summarize, usage
 from texts import PROMPT, native, report
 
 # What each must hold, beside the program.
@@ -138,7 +138,8 @@ def note_for_windows_users(companions, folder):
     problems = []
     if not text.endswith(b"\r\n") or text.count(b"\n") != text.count(b"\r\n"):
         problems.append("OLVASSEL.txt does not end every line with CR LF")
-    problems += ["OLVASSEL.txt line %d is %d characters wide" % (number, len(line))
+    problems += ["OLVASSEL.txt line %d is %d characters wide, more than 78"
+                 " (windows/OLVASSEL.txt.in:%d)" % (number, len(line), number)
                  for number, line in enumerate(text.decode("utf-8").split("\r\n"), 1)
                  if len(line) > 78]
     if folder.encode() not in text:
@@ -153,15 +154,20 @@ def runs(cmd, crlf):
 
 
 def main():
+    text = ("install CMAKE BUILD_DIR [--crlf] [EMULATOR...]\n"
+            "       package.py zip CPACK CPACK_CONFIG [--crlf] [EMULATOR...]\n"
+            "       package.py tarball CPACK CPACK_CONFIG READELF [EMULATOR...]")
     if len(sys.argv) < 4 or sys.argv[1] not in ("install", "zip", "tarball") or \
             (sys.argv[1] == "tarball" and len(sys.argv) < 5):
-        usage("install CMAKE BUILD_DIR [--crlf] [EMULATOR...]\n"
-              "       package.py zip CPACK CPACK_CONFIG [--crlf] [EMULATOR...]\n"
-              "       package.py tarball CPACK CPACK_CONFIG READELF [EMULATOR...]")
+        usage(text)
     kind, tool, where, *rest = sys.argv[1:]
+    readelf = []
     if kind == "tarball":
         readelf, *rest = rest
+        readelf = [readelf]
     emulator, crlf = runner(rest)
+    need(text, files=[] if kind == "install" else [where],
+         folders=[where] if kind == "install" else [], programs=[tool] + readelf + emulator[:1])
     with tempfile.TemporaryDirectory() as work:
         try:
             if kind == "install":
@@ -174,7 +180,7 @@ def main():
             else:
                 program, companions, members, folder = untar(tool, where, work)
                 extra = [("tarball_layout", tarball_layout(members, folder)),
-                         ("program_is_static", static(readelf, program)),
+                         ("program_is_static", static(readelf[0], program)),
                          ("runs_in_an_empty_root", empty_root(emulator, program, work))]
         except RuntimeError as e:
             return summarize([("%s_is_made" % kind, str(e).splitlines())])

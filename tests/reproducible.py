@@ -13,7 +13,7 @@ import sys
 import tempfile
 import time
 
-from common import step, summarize, usage
+from common import need, step, summarize, usage
 
 
 def build(cmake, cpack, source, options, folder, umask, env):
@@ -54,6 +54,7 @@ def main():
     if len(sys.argv) < 4:
         usage("CMAKE CPACK SOURCE_DIR [CONFIGURE_OPTION...]")
     cmake, cpack, source, *options = sys.argv[1:]
+    need("CMAKE CPACK SOURCE_DIR [CONFIGURE_OPTION...]", folders=[source], programs=[cmake, cpack])
     return summarize([("packages_are_reproducible", same_packages(cmake, cpack, source, options))])
 
 

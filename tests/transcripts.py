@@ -168,7 +168,7 @@ def start(cmd, given, timeout, limit):
 
 def main():
     cmd, crlf = command()
-    return summarize((row.name, check(cmd, crlf, row)) for row in ROWS)
+    return summarize((row.name, lambda row=row: check(cmd, crlf, row)) for row in ROWS)
 
 
 if __name__ == "__main__":
