@@ -9,10 +9,9 @@ usage: documents.py SOURCE_DIR [--crlf] [EMULATOR...] PROGRAM"""
 
 import os
 import re
-import subprocess
 import sys
 
-from common import command, outcome, run, summarize, usage
+from common import command, first_difference, need, outcome, run, summarize, usage
 from texts import (COMPLAINT, ENCODING, PROMPT, QUESTION, READ_ERROR, SUMMARY_HEAD, SUMMARY_MID,
                    WRITE_ERROR, native)
 
@@ -34,7 +33,12 @@ DOCUMENTS = [
     ("man/osztok.hu.1.in", MAN_SHOWS, "man"),
     ("windows/OLVASSEL.txt.in", QUOTABLE[:3], "plain"),
 ]
+# Notepad shows the Windows note without scrolling sideways at this width,
+# with the build's version filled in: a build past a release has a long one.
+NOTE, NOTE_WIDTH = "windows/OLVASSEL.txt.in", 78
+FILLED = {"@PROJECT_VERSION@": "1.10.10-100-g0123456", "@OSZTOK_RELEASE_DATE@": "2026-12-31"}
 QUOTE = re.compile(r"„([^”]*)”|“([^”]*)”|\"([^\"\n]*)\"")
+BACKTICKS = re.compile(r"`([^`]+)`")
 # What the documents quote that the program does not write: Windows' own
 # texts, the English glosses of the program's, and what a user types.
 OTHERS = {
@@ -100,19 +104,18 @@ def man_lines(source, where):
 
 
 def examples_and_prose(path, kind):
-    """The examples a document shows, each as (its first line's number in
-    the source, its lines), and its prose as (number, line) pairs."""
+    """The examples a document shows of the program, each a list of
+    (number in the source, line), and its prose as (number, line) pairs."""
     with open(path, encoding="utf-8") as f:
         source = f.read()
     where = os.path.basename(path)
     if kind == "man":
-        lines = man_lines(source, where)
         blocks, prose, previous = [], [], False
-        for line, example, number in lines:
+        for line, example, number in man_lines(source, where):
             if example:
                 if not previous:
-                    blocks.append((number, []))
-                blocks[-1][1].append(line)
+                    blocks.append([])
+                blocks[-1].append((number, line))
             else:
                 prose.append((number, line))
             previous = example
@@ -124,8 +127,23 @@ def examples_and_prose(path, kind):
         # Plain text: an example is a run of lines indented by four blanks.
         found = [(m.start(), [line[4:] for line in m.group(0).rstrip("\n").split("\n")])
                  for m in re.finditer(r"^    .*\n(?:    .*\n|\n(?=    ))*", source, re.M)]
-    return [(source.count("\n", 0, at) + 1, lines) for at, lines in found
-            if any(PROMPT_T.strip() in line for line in lines)], list(enumerate(source.splitlines(), 1))
+    blocks = [list(enumerate(lines, source.count("\n", 0, at) + 1)) for at, lines in found]
+    inside = {number for block in blocks for number, _ in block}
+    if kind == "markdown":  # the fences too
+        inside |= {number - 1 for block in blocks for number, _ in block[:1]}
+        inside |= {number + 1 for block in blocks for number, _ in block[-1:]}
+    prose = [(n, line) for n, line in enumerate(source.splitlines(), 1)
+             if kind != "markdown" or n not in inside]
+    return [b for b in blocks if any(program_like(line) for _, line in b)], prose
+
+
+# The words of the texts a document quotes: a quote or an example line with
+# one of them shows the program, current or stale.
+WORDS = {w.lower() for t in QUOTABLE for w in re.findall(r"\w{4,}", t)}
+
+
+def program_like(said):
+    return any(w.lower() in WORDS for w in re.findall(r"\w{4,}", said))
 
 
 def flattened(prose):
@@ -153,68 +171,135 @@ SUMMARY = re.compile(re.escape(text(SUMMARY_HEAD)) + r"\d+" + re.escape(text(SUM
 
 def texts_problems(name, prose, shows):
     """Every quotation is the program's text or one of OTHERS, so that a copy
-    of a text the program no longer writes fails whatever it says; and the
-    document shows the texts it must."""
+    of a text the program no longer writes fails whatever it says; so is
+    every literal in backticks that has a word of the program's texts or a
+    letter beyond ASCII. And the document shows the texts it must."""
     flat, starts = flattened(prose)
-    problems = []
-    for m in QUOTE.finditer(flat):
-        said = next(g for g in m.groups() if g is not None)
-        if said not in QUOTABLE and said not in OTHERS and not SUMMARY.fullmatch(said):
-            problems.append("%s:%d: quotes %r, which is not the program's text (nor in OTHERS)"
-                            % (name, line_at(starts, m.start()), said))
+    said = [(m.start(), next(g for g in m.groups() if g is not None))
+            for m in QUOTE.finditer(flat)]
+    said += [(m.start(), m.group(1)) for m in BACKTICKS.finditer(flat)
+             if program_like(m.group(1)) or not m.group(1).isascii()]
+    problems = ["%s:%d: quotes %r, which is not the program's text (nor in OTHERS)"
+                % (name, line_at(starts, at), quoted) for at, quoted in sorted(said)
+                if quoted not in QUOTABLE and quoted not in OTHERS and not SUMMARY.fullmatch(quoted)]
     return problems + ["does not show the program's text %r" % t for t in shows if t not in flat]
 
 
 def dialogue(lines):
     """A dialogue as a terminal shows it: what is typed stands after the
-    prompt or the question, and its Enter ends the line. The input, and the
-    output the program must write."""
+    prompt or the question, and its Enter ends the line. The input, and
+    each line's number with the output it shows."""
     typed, shown = [], []
-    for line in lines:
+    for number, line in lines:
         at = max((line.rindex(t) + len(t) for t in (PROMPT_T, QUESTION_T) if t in line),
                  default=len(line))
         if line[at:]:
             typed.append(line[at:] + "\n")
-            shown.append(line[:at])
+            shown.append((number, line[:at]))
         else:
-            shown.append(line + "\n")
-    output = "".join(shown)
-    # Nothing follows the last line: it ends where the example does.
-    if shown and shown[-1].endswith("\n"):
-        output = output[:-1]
-    return "".join(typed).encode(), output
+            shown.append((number, line + "\n"))
+    return "".join(typed).encode(), ended(shown)
+
+
+def ended(shown):
+    """Nothing follows the last line: it ends where the example does."""
+    if shown and shown[-1][1].endswith("\n"):
+        shown[-1] = (shown[-1][0], shown[-1][1][:-1])
+    return shown
+
+
+PRINTF = re.compile(r"\$ printf '([^']*)' \| osztok \| iconv -f ISO-8859-2 -t UTF-8")
+PRINTF_ESCAPES = {"\\n": "\n", "\\t": "\t", "\\\\": "\\", "%%": "%"}
 
 
 def piped(command, lines):
     """`printf '...' | osztok | iconv ...`: the input that printf makes, and
-    the output shown below the command."""
-    m = re.fullmatch(r"\$ (printf '[^']*') \| osztok \| iconv -f ISO-8859-2 -t UTF-8", command)
-    if not m:
+    the output shown below the command; None where printf would do more
+    than these escapes."""
+    m = PRINTF.fullmatch(command)
+    parts = re.split(r"(\\.|%.)", m.group(1)) if m else ["\\?"]
+    if any(p not in PRINTF_ESCAPES for p in parts[1::2]):
         return None, None
-    given = subprocess.run(["sh", "-c", m.group(1)], stdout=subprocess.PIPE, check=True,
-                           timeout=10).stdout
-    return given, "\n".join(lines)
+    given = "".join(PRINTF_ESCAPES.get(p, p) for p in parts)
+    return given.encode(ENCODING), ended([(n, line + "\n") for n, line in lines])
 
 
-def example_problems(cmd, crlf, block):
-    """Runs the example and compares the output it shows."""
-    if block[0].startswith("$ "):
-        command, rest = block[0], block[1:]
-        if command.startswith("$ luit "):
+# A line the program writes: its texts, the summary with any numbers.
+WRITTEN = re.compile("(?:%s)*" % "|".join(
+    [re.escape(PROMPT_T), re.escape(QUESTION_T), re.escape(text(COMPLAINT).rstrip("\n")),
+     r"(?:\d+ )*" + SUMMARY.pattern]))
+
+
+def example_problems(cmd, crlf, name, block):
+    """Each line that is not made of the program's texts, stale ones among
+    them; where there is none, the example run, and the line where its
+    output first differs."""
+    (number, first), rest = block[0], block[1:]
+    if first.startswith("$ "):
+        if first.startswith("$ luit "):
             given, shown = dialogue(rest)
         else:
-            given, shown = piped(command, rest)
+            given, shown = piped(first, rest)
             if given is None:
-                return ["an example this test cannot run: %s" % command]
+                return ["%s:%d: an example this test cannot run: %s" % (name, number, first)]
     else:
         given, shown = dialogue(block)
-    try:
-        want = shown.encode(ENCODING)
-    except UnicodeEncodeError as e:
-        return ["shows %r, which the program cannot write: %s" % (shown, e)]
-    problems = outcome(run(cmd, given), native(want, crlf), 0)
+    stale = ["%s:%d: shows %r, which is not made of the program's texts"
+             % (name, n, out.rstrip("\n")) for n, out in shown if not WRITTEN.fullmatch(out.rstrip("\n"))]
+    if stale:
+        return stale
+    want = "".join(out for _, out in shown).encode(ENCODING)
+    done = run(cmd, given)
+    problems = outcome(done, native(want, crlf), 0)
+    if not problems:
+        return []
+    at = first_difference(done.out.replace(b"\r\n", b"\n") if crlf else done.out, want)
+    ends = 0
+    for n, out in shown:
+        ends += len(out.encode(ENCODING))
+        if at < ends or n == shown[-1][0]:
+            break
     typed = given.decode(ENCODING).replace("\n", "⏎")
-    return (["typed: %s" % typed] + problems) if problems else []
+    return ["%s:%d: the example's output differs on this line; typed: %s" % (name, n, typed)] + \
+        ["  " + p for p in problems]
+
+
+def too_wide(name, path):
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    problems = []
+    for number, line in enumerate(lines, 1):
+        for key, value in FILLED.items():
+            line = line.replace(key, value)
+        if len(line) > NOTE_WIDTH:
+            problems.append("%s:%d: %d characters wide, more than %d (the version filled in as %s)"
+                            % (name, number, len(line), NOTE_WIDTH, FILLED["@PROJECT_VERSION@"]))
+    return problems
+
+
+# A text of the program's source and the comment above it that reads it.
+CONSTANT = re.compile(r'^// "(.*)"(?: \(.*\))?\nconst char \*const (\w+) = "((?:[^"\\]|\\.)*)";$',
+                      re.M)
+
+
+def comments_problems(path):
+    """Each text of the program stands in its source with its readable form
+    in the comment above it, and the two are the same text."""
+    with open(path, encoding="utf-8") as f:
+        source = f.read()
+    problems, found = [], set()
+    for m in CONSTANT.finditer(source):
+        readable, name, escaped = m.groups()
+        found.add(name)
+        written = escaped.encode("latin-1").decode("unicode_escape").encode("latin-1")
+        if written.decode(ENCODING) != readable:
+            problems.append("main.cpp:%d: %s is %r, its comment reads %r"
+                            % (source.count("\n", 0, m.start()) + 2, name, written.decode(ENCODING),
+                               readable))
+    problems += ["main.cpp: the text %s has no comment that reads it" % name
+                 for name in re.findall(r"^const char \*const (\w+) =", source, re.M)
+                 if name not in found]
+    return problems or ([] if found else ["main.cpp: no text found"])
 
 
 def check(source, cmd, crlf, name, shows, kind):
@@ -224,22 +309,26 @@ def check(source, cmd, crlf, name, shows, kind):
     except (OSError, ValueError) as e:
         return [str(e)]
     problems = texts_problems(name, prose, shows)
+    if name == NOTE:
+        problems += too_wide(name, path)
     if not blocks:
         problems.append("shows no example of the program's output")
-    for number, block in blocks:
-        found = example_problems(cmd, crlf, block)
-        if found:
-            problems += ["%s:%d: the example %r:" % (name, number, block[0])] + ["  " + p for p in found]
+    for block in blocks:
+        problems += example_problems(cmd, crlf, name, block)
     return problems
 
 
 def main():
-    if len(sys.argv) < 3 or not os.path.isdir(sys.argv[1]):
-        usage("SOURCE_DIR [--crlf] [EMULATOR...] PROGRAM")
+    text = "SOURCE_DIR [--crlf] [EMULATOR...] PROGRAM"
+    if len(sys.argv) < 3:
+        usage(text)
     source = sys.argv[1]
+    need(text, folders=[source])
     cmd, crlf = command(sys.argv[2:], "SOURCE_DIR ")
-    return summarize((name, check(source, cmd, crlf, name, shows, kind))
-                     for name, shows, kind in DOCUMENTS)
+    return summarize([(name, lambda name=name, shows=shows, kind=kind:
+                       check(source, cmd, crlf, name, shows, kind))
+                      for name, shows, kind in DOCUMENTS] +
+                     [("main.cpp", lambda: comments_problems(os.path.join(source, "main.cpp")))])
 
 
 if __name__ == "__main__":
