@@ -3,14 +3,18 @@
 # Debian's own tools.
 
 # git archive gives the commit's time and, with a fixed umask, fixed modes:
-# the same bytes from any clone.
-find_program(OSZTOK_GIT git)
-set(tarball ${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz)
+# the same bytes from any clone. It packs HEAD, not the work tree.
+set(tarball ${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${OSZTOK_VERSION}.tar.gz)
+set(version_file)
+if(NOT OSZTOK_VERSION STREQUAL PROJECT_VERSION)
+  file(WRITE ${PROJECT_BINARY_DIR}/dist/VERSION "${OSZTOK_VERSION}\n")
+  set(version_file --add-file=${PROJECT_BINARY_DIR}/dist/VERSION)
+endif()
 if(OSZTOK_GIT)
   add_custom_target(dist
     COMMAND ${OSZTOK_GIT} -C ${PROJECT_SOURCE_DIR} -c tar.umask=0022 archive --format=tar.gz
-      --prefix=${PROJECT_NAME}-${PROJECT_VERSION}/ -o ${tarball} HEAD
-    COMMENT "Packing HEAD into ${tarball}" VERBATIM)
+      --prefix=${PROJECT_NAME}-${OSZTOK_VERSION}/ ${version_file} -o ${tarball} HEAD
+    COMMENT "Packing HEAD, not the work tree, into ${tarball}" VERBATIM)
 else()
   add_custom_target(dist
     COMMAND ${CMAKE_COMMAND} -E echo "dist needs git: install the Debian package git"
@@ -21,6 +25,7 @@ if(NOT WIN32 AND NOT OSZTOK_STATIC)
   return()
 endif()
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VERSION ${OSZTOK_VERSION})
 set(CPACK_PACKAGE_VENDOR "osztok maintainers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(CPACK_STRIP_FILES ON)

@@ -2,7 +2,8 @@
 """The source tarball that `cmake --build BUILD --target dist` writes holds
 exactly the files of the commit but Debian's packaging, 0644 or 0755 and
 folders 0755, and is the same bytes from two clones under folders named
-build-x, made under the umasks 022 and 077.
+build-x, made under the umasks 022 and 077. Past a release commit it
+holds VERSION too, the version it is named for.
 
 usage: dist.py CMAKE SOURCE_DIR TARBALL_NAME"""
 
@@ -13,7 +14,7 @@ import sys
 import tarfile
 import tempfile
 
-from common import Skip, step, summarize, usage
+from common import Skip, need, step, summarize, usage
 
 
 def tarball(cmake, source, work, umask):
@@ -28,9 +29,11 @@ def tarball(cmake, source, work, umask):
         return os.path.basename(made), f.read()
 
 
-def members(tarball):
-    """The files by path below the top folder, and the problems with modes."""
+def members(tarball, name):
+    """The files by path below the top folder, and the problems with modes
+    and with VERSION."""
     files, problems = set(), []
+    version = name[len("osztok-"):-len(".tar.gz")]
     with tarfile.open(fileobj=io.BytesIO(tarball)) as tar:
         for m in tar.getmembers():
             allowed = (0o755,) if m.isdir() else (0o644, 0o755)
@@ -38,6 +41,12 @@ def members(tarball):
                 problems.append("mode %o: %s" % (m.mode, m.name))
             if m.isfile():
                 files.add(m.name.split("/", 1)[1])
+        if "-" in version:  # past a release
+            said = tar.extractfile("osztok-%s/VERSION" % version).read() \
+                if "VERSION" in files else b"nothing"
+            if said != version.encode() + b"\n":
+                problems.append("VERSION says %r, not %s" % (said, version))
+            files.discard("VERSION")
     return files, problems
 
 
@@ -45,6 +54,7 @@ def main():
     if len(sys.argv) != 4:
         usage("CMAKE SOURCE_DIR TARBALL_NAME")
     cmake, source, expected = sys.argv[1:]
+    need("CMAKE SOURCE_DIR TARBALL_NAME", folders=[source], programs=[cmake])
     if not os.path.exists(os.path.join(source, ".git")):
         # Built from the tarball itself: there is no commit to pack.
         return summarize([("tarball_from_two_clones",
@@ -61,11 +71,12 @@ def main():
             (name, one), (other, two) = (tarball(cmake, source, work, u) for u in (0o022, 0o077))
         except RuntimeError as e:
             return summarize([("tarball_from_two_clones", str(e).splitlines())])
-    files, problems = members(one)
+    files, problems = members(one, name)
     problems += ["not upstream's: " + f for f in sorted(files - upstream)][:20]
     problems += ["missing: " + f for f in sorted(upstream - files)][:20]
     return summarize([
-        ("tarball_named_for_the_version", [] if name == expected else ["named " + name]),
+        ("tarball_named_for_the_version", [] if name == expected else
+         ["named %s, not %s: it packs HEAD, so commit what it must hold" % (name, expected)]),
         ("tarball_holds_the_commit_but_debian", problems),
         ("tarball_from_two_clones", [] if (name, one) == (other, two)
          else ["%s differs between umask 022 and 077" % name]),
