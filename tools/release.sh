@@ -1,13 +1,22 @@
 #!/bin/bash
-# usage: bash tools/release.sh
-# Makes the release of HEAD, whose version CMakeLists.txt and CHANGELOG.md
-# name, in a fresh clone beside this checkout, and tags HEAD vX.Y.Z. Beside
-# the checkout it leaves osztok-X.Y.Z-release/ with the four upstream
-# release files and SHA256SUMS over them:
+# usage: bash tools/release.sh              makes the release of HEAD
+#        bash tools/release.sh --check DIR  checks the release files in DIR
+#
+# Makes the release files of HEAD, which must be the release commit of the
+# version that CMakeLists.txt and CHANGELOG.md name, and tags HEAD vX.Y.Z.
+# Beside this checkout it leaves only osztok-X.Y.Z-release/, with the files
+# and SHA256SUMS over them:
 #   osztok-X.Y.Z.tar.gz               the source, by git archive, without debian/
 #   osztok-X.Y.Z-linux-x86_64.tar.gz  the static Linux programs, one folder each
 #   osztok-X.Y.Z-linux-aarch64.tar.gz
 #   osztok-X.Y.Z-win64.zip            the Windows build, its files at its root
+# Everything is built in a temporary folder, from a fresh clone, and the
+# folder is removed at the end.
+#
+# --check makes the files again from this tree, a checkout of the release
+# commit or the unpacked source tarball, and checks them against DIR's
+# SHA256SUMS; only a checkout can make the source tarball again.
+#
 # The Debian source package for an upload is not made here: it is the one
 # that sbuild makes again with unstable's tools (HACKING.md, Debian).
 set -euo pipefail
@@ -20,25 +29,62 @@ for tool in aarch64-linux-gnu-g++:g++-aarch64-linux-gnu x86_64-w64-mingw32-g++-p
   command -v "${tool%%:*}" >/dev/null || fail "needs ${tool%%:*}: install the Debian package ${tool#*:}"
 done
 version=$(sed -n 's/^project(osztok VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-[[ -z $(git status --porcelain) ]] || fail "the release is HEAD: commit or stash what git status shows"
-! git rev-parse -q --verify "refs/tags/v$version" >/dev/null || fail "v$version is tagged already"
-top=$(cd .. && pwd)/osztok-$version
-files=$top-release
-[[ ! -e $top && ! -e $files ]] || fail "$top or $files is there already"
+check=
+case ${1:-} in
+--check)
+  [[ -f ${2:-}/SHA256SUMS ]] || fail "--check needs the folder of the release files and their SHA256SUMS"
+  check=$(cd "$2" && pwd)
+  ;;
+'') ;;
+*) fail "usage: bash tools/release.sh [--check DIR]" ;;
+esac
+git=
+[[ ! -e .git ]] || git=yes
+if [[ -z $check ]]; then
+  [[ $git ]] || fail "a release is made from a git checkout; from here, --check DIR checks one"
+  [[ -z $(git status --porcelain) ]] || fail "the release is HEAD: commit or stash what git status shows"
+  ! git rev-parse -q --verify "refs/tags/v$version" >/dev/null ||
+    fail "v$version is tagged already; --check DIR checks its files"
+  files=$(cd .. && pwd)/osztok-$version-release
+  [[ ! -e $files ]] || fail "$files is there already"
+fi
 
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+out=$work/files
+mkdir "$out"
 # Built from a clone, so that nothing in this checkout is packed by mistake.
-git clone -q . "$top"
-mkdir "$files"
-cmake -S "$top" -B "$top-build" -DBUILD_TESTING=OFF
-cmake --build "$top-build" --target dist
-cp "$top-build/osztok-$version.tar.gz" "$files/"
+top=$PWD
+if [[ $git ]]; then
+  top=$work/osztok-$version
+  git clone -q . "$top"
+  cmake -S "$top" -B "$work/dist" -DBUILD_TESTING=OFF
+  cmake --build "$work/dist" --target dist
+  [[ -f $work/dist/osztok-$version.tar.gz ]] ||
+    fail "HEAD makes $(cd "$work/dist" && echo osztok-*.tar.gz), not osztok-$version.tar.gz:" \
+      "it is past the release commit of $version (check out v$version, or bump the version)"
+  cp "$work/dist/osztok-$version.tar.gz" "$out/"
+fi
 for preset in linux-x86_64 linux-aarch64 windows; do
-  (cd "$top" && cmake --preset $preset -B "$top-$preset" -DBUILD_TESTING=OFF)
-  cmake --build "$top-$preset"
-  cpack --config "$top-$preset/CPackConfig.cmake" -B "$top-$preset"
-  cp "$top-$preset/osztok-$version-"* "$files/"
+  (cd "$top" && cmake --preset $preset -B "$work/$preset" -DBUILD_TESTING=OFF)
+  cmake --build "$work/$preset"
+  cpack --config "$work/$preset/CPackConfig.cmake" -B "$work/$preset"
+  cp "$work/$preset/osztok-$version-"* "$out/"
 done
-(cd "$files" && sha256sum osztok-"$version"* >SHA256SUMS)
-[[ $(wc -l <"$files/SHA256SUMS") == 4 ]] || fail "expected four release files in $files"
+
+if [[ $check ]]; then
+  cp "$check/SHA256SUMS" "$out/"
+  if [[ $git ]]; then
+    (cd "$out" && sha256sum -c SHA256SUMS)
+  else
+    echo "not a git checkout: the source tarball is not made again, the other files are checked"
+    (cd "$out" && sha256sum -c --ignore-missing SHA256SUMS)
+  fi
+  echo "osztok $version: the files made again here match $check/SHA256SUMS"
+  exit
+fi
+(cd "$out" && sha256sum osztok-"$version"* >SHA256SUMS)
+[[ $(wc -l <"$out/SHA256SUMS") == 4 ]] || fail "expected four release files, made: $(ls "$out")"
+mv "$out" "$files"
 git tag -a -m "osztok $version" "v$version"
 echo "osztok $version: $files; tagged v$version"
