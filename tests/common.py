@@ -4,6 +4,7 @@ of a run, and the closing count. Bytes are shown escaped, since Latin-2
 bytes are unreadable on a UTF-8 screen."""
 
 import os
+import re
 import select
 import selectors
 import shutil
@@ -138,14 +139,30 @@ def attempt(case):
 class Run:
     """How one run ended: status (None when it had to be killed, minus the
     signal's number when one ended it), what came on standard output and
-    error, its peak memory in KiB, and what went wrong with the run itself
-    (a hang, a flood), if anything."""
+    error (the program's own; an emulator's lines apart), its peak memory
+    in KiB, and what went wrong with the run itself (a hang, a flood), if
+    anything."""
 
     def __init__(self):
         self.status, self.out, self.err, self.peak_kib, self.problem = None, b"", b"", 0, None
+        self.emulator_said = b""
 
     def stderr_lines(self):
-        return ["  stderr:   " + show(self.err)] if self.err else []
+        return (["  stderr:   " + show(self.err)] if self.err else []) + (
+            ["  emulator: " + show(self.emulator_said)] if self.emulator_said else [])
+
+
+# What Wine itself writes on standard error, its debug channels' lines
+# (ctest keeps its errors: WINEDEBUG=-all,err+all) and its loader's.
+EMULATOR_LINE = re.compile(rb"^(?:[0-9a-f]{4}(?::[0-9a-f]{4})?:(?:err|warn|fixme|trace):|wine: |wine client error)")
+
+
+def apart(err):
+    """Standard error split into the program's own and an emulator's lines."""
+    own, emulator = [], []
+    for line in err.splitlines(keepends=True):
+        (emulator if EMULATOR_LINE.match(line) else own).append(line)
+    return b"".join(own), b"".join(emulator)
 
 
 def outcome(done, want, ends):
@@ -192,21 +209,32 @@ def run(cmd, given=b"", timeout=5, limit=1 << 20, stdin=None, stdout=None, preex
         hold=False, env=None):
     """Runs cmd to its end and returns a Run. Under an emulator the timeout
     grows by its patience, and a run that the emulator itself failed before
-    the program could start is run once more, with a note."""
+    the program could start is run once more, with a note: a program that
+    fails twice fails."""
     def once():
-        return run_once(cmd, given, timeout * patience(cmd), limit, stdin, stdout, preexec, hold,
+        done = run_once(cmd, given, timeout * patience(cmd), limit, stdin, stdout, preexec, hold,
                         env)
+        if emulated(cmd):
+            done.err, done.emulator_said = apart(done.err)
+        return done
 
     done = once()
-    if emulator_failed(cmd, done):
-        print("note: the emulator failed before the program ran (%s); running it again"
-              % show(done.err.strip()[:200]), flush=True)
+    if emulated(cmd) and emulator_failed(done, stdout):
+        print("note: the emulator failed before the program ran: exit status %s, %s; running it "
+              "again" % (done.status, show(done.emulator_said.strip()[:300])
+                         if done.emulator_said else "nothing said"),
+              flush=True)
         done = once()
     return done
 
 
-def emulator_failed(cmd, done):
-    return emulated(cmd) and not done.out and b"wine client error" in done.err
+def emulator_failed(done, stdout):
+    """An emulated run that ended badly before the program wrote a byte or a
+    word of its own: the program writes its prompt before anything else,
+    and a diagnostic where it cannot. Only where the run's output is ours to
+    see."""
+    return bool(done.emulator_said or done.status) and stdout is None and not done.out \
+        and not done.err and done.problem is None
 
 
 def pieces(given):

@@ -7,7 +7,8 @@ import subprocess
 import sys
 import tempfile
 
-from common import Fault, command, expect, expect_end, patience, show, summarize, type_in
+from common import (Fault, apart, command, emulated, expect, expect_end, patience, show, summarize,
+                    type_in)
 from texts import COMPLAINT as H, PROMPT as P, native, report
 
 WAIT = 5  # seconds for a piece of text to arrive
@@ -22,9 +23,11 @@ def converse(cmd, crlf):
     with tempfile.TemporaryFile() as err:
         problems = converse_into(cmd, crlf, err)
         err.seek(0)
-        said = err.read()
+        said, emulator_said = apart(err.read()) if emulated(cmd) else (err.read(), b"")
     if said:
         problems += ["unexpected standard error: " + show(said)]
+    if problems and emulator_said:
+        problems += ["the emulator said: " + show(emulator_said)]
     return problems
 
 
