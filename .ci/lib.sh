@@ -13,7 +13,7 @@ cache=$HOME/.cache/sbuild
 # before any job starts: two jobs would fight over dpkg.
 install() {
   local build_deps=0 need=() package
-  [[ $1 != --build-deps ]] || { build_deps=1; shift; }
+  [[ ${1:-} != --build-deps ]] || { build_deps=1; shift; }
   for package in "$@"; do
     [[ $(dpkg-query -W -f='${Status}' "$package" 2>/dev/null) == *' installed' ]] || need+=("$package")
   done
@@ -27,6 +27,15 @@ install() {
     apt-get update -q
     apt-get build-dep -y -q --no-install-recommends ./
   fi
+}
+
+# Installs what a dependency line such as "a, b | c (<< 2)" lacks, as apt
+# reads it, and says so first.
+satisfy() {
+  [[ $(apt-get satisfy -s -q "$1" 2>&1) != *" 0 newly installed, 0 to remove "* ]] || return 0
+  echo "changing this machine: apt-get satisfy \"$1\""
+  apt-get update -q
+  apt-get satisfy -y -q --no-install-recommends "$1"
 }
 
 # Root's own range of user ids, which sbuild's and autopkgtest's unprivileged
