@@ -26,7 +26,8 @@ from texts import PROMPT, native, report
 
 # What each must hold, beside the program.
 INSTALLED = ["share/man/man1/osztok.1", "share/man/hu/man1/osztok.1", "share/doc/osztok/README.md",
-             "share/applications/osztok.desktop", "share/icons/hicolor/scalable/apps/osztok.svg"]
+             "share/applications/osztok.desktop", "share/icons/hicolor/scalable/apps/osztok.svg",
+             "share/icons/hicolor/48x48/apps/osztok.png"]
 ZIPPED = ["OLVASSEL.txt", "LICENSE"]
 PROGRAM = "osztok.exe"
 # The tarball's folder: the program, and man -M man finds the pages.
