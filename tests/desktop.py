@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """The menu entry for Linux desktops: desktop-file-validate finds nothing in
-it, and its own command, run as a desktop runs it in a terminal under a
-UTF-8 locale (here a tmux pane), gives a dialogue whose accents read right
-where luit is on the PATH, and still starts the program where it is not.
+it, it asks for a terminal, its icon is there (at least the 48x48 PNG that
+the icon theme must have), and its own command, run as a desktop runs it in
+a terminal under a UTF-8 locale (here a tmux pane), gives a dialogue whose
+accents read right where luit is on the PATH, and where it is not, starts
+the program after a line that says why the accents are wrong. Either way
+the window stays, with the result, until Enter.
 
 usage: desktop.py DESKTOP_FILE [EMULATOR...] PROGRAM"""
 
@@ -10,19 +13,24 @@ import os
 import re
 import shlex
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 
-from common import command, patience, summarize, usage
+from common import command, need, patience, summarize, usage
 from texts import ENCODING, PROMPT, SUMMARY_HEAD, SUMMARY_MID
 
 WAIT = 10  # seconds for each screen to show, times the emulator's patience
 PROMPT_T = PROMPT.decode(ENCODING).strip()
 SUMMARY_T = "2 3 4 6 " + (SUMMARY_HEAD + b"12" + SUMMARY_MID + b"4").decode(ENCODING)
+# The entry's own words, in UTF-8: where luit is missing, and at the end.
+NO_LUIT = ("Az ékezetes betűk hibásan jelennek meg, mert a luit nincs telepítve: "
+           "telepítse a luit csomagot.")
+PRESS_ENTER = "Az ablak bezárásához nyomja meg az Entert."
 # What each tool is packaged in, for a machine that lacks it.
-PACKAGES = {"tmux": "tmux", "desktop-file-validate": "desktop-file-utils",
+PACKAGES = {"tmux": "tmux", "desktop-file-validate": "desktop-file-utils", "sh": "dash",
             "luit": "luit (on Debian 12: x11-utils)"}
 
 
@@ -30,6 +38,34 @@ def missing(tool):
     if shutil.which(tool):
         return []
     return ["needs %s: install the Debian package %s" % (tool, PACKAGES[tool])]
+
+
+def keys(entry):
+    with open(entry, encoding="utf-8") as f:
+        return dict(re.findall(r"^([A-Za-z]+)=(.*)$", f.read(), re.M))
+
+
+def in_a_terminal(entry):
+    said = keys(entry).get("Terminal")
+    return [] if said == "true" else ["Terminal=%s: the program needs a terminal" % said]
+
+
+def icon(entry):
+    """The icon the entry names, beside it (the source tree) or in the hicolor
+    theme of the folder it is installed in: there must be a 48x48 PNG."""
+    name = keys(entry).get("Icon", "")
+    here = os.path.dirname(os.path.abspath(entry))
+    places = [os.path.join(here, name + ".png"),
+              os.path.join(here, "..", "icons", "hicolor", "48x48", "apps", name + ".png")]
+    found = [p for p in places if os.path.isfile(p)]
+    if not found:
+        return ["Icon=%s: no %s.png beside the entry or in its icons/hicolor/48x48/apps"
+                % (name, name)]
+    with open(found[0], "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n" or struct.unpack(">II", head[16:24]) != (48, 48):
+        return ["%s is not a 48x48 PNG" % found[0]]
+    return []
 
 
 def exec_argv(entry):
@@ -53,19 +89,27 @@ def validated(entry):
     return [said or "desktop-file-validate failed"] if done.returncode or said else []
 
 
-def dialogue(argv, path, prompt, summary, wait):
+def dialogue(argv, path, steps, wait):
     """Runs the entry's command in a new tmux pane under a UTF-8 locale, with
-    only `path` to find programs: the prompt, 12, the summary, then n and
-    the pane closes. Returns the problems."""
+    only `path` to find programs: each step's text shows, then its keys are
+    typed; then the line that asks for Enter shows, the pane stays, and
+    Enter closes it. Returns the problems."""
     with tempfile.TemporaryDirectory() as work:
         tmux = [shutil.which("tmux"), "-S", os.path.join(work, "socket"), "-u"]
         env = {"PATH": path, "HOME": work, "LANG": "C.UTF-8", "TERM": "xterm-256color"}
-        subprocess.run(tmux + ["new-session", "-d", "-x", "100", "-y", "10", "--"] + argv,
-                       env=env, check=True, timeout=30)
+        started = subprocess.run(tmux + ["new-session", "-d", "-x", "100", "-y", "10", "--"] + argv,
+                                 env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                 timeout=30)
+        if started.returncode != 0:
+            return ["tmux could not open a terminal (is /dev/pts mounted?): "
+                    + started.stdout.decode(errors="replace").strip()]
         try:
-            return screen_shows(tmux, prompt, wait) or (
-                type_line(tmux, "12") or screen_shows(tmux, summary, wait)) or (
-                type_line(tmux, "n") or ended(tmux, wait))
+            for shows, typed in steps:
+                problems = screen_shows(tmux, shows, wait) or send(tmux, typed)
+                if problems:
+                    return problems
+            return screen_shows(tmux, PRESS_ENTER, wait) or still_open(tmux) or (
+                send(tmux, ["Enter"]) or ended(tmux, wait))
         finally:
             subprocess.run(tmux + ["kill-server"], stderr=subprocess.DEVNULL, timeout=30)
 
@@ -88,24 +132,32 @@ def screen_shows(tmux, text, wait):
         time.sleep(0.1)
 
 
-def type_line(tmux, keys):
-    subprocess.run(tmux + ["send-keys", keys, "Enter"], check=True, timeout=30)
+def send(tmux, keys):
+    subprocess.run(tmux + ["send-keys"] + keys, check=True, timeout=30)
     return []
+
+
+def still_open(tmux):
+    """The pane waits for Enter, and does not close by itself."""
+    time.sleep(0.5)
+    return [] if screen(tmux) is not None else ["the pane closed before Enter"]
 
 
 def ended(tmux, wait):
     deadline = time.monotonic() + wait
     while screen(tmux) is not None:
         if time.monotonic() > deadline:
-            return ["the pane is still open %ds after the answer n" % wait]
+            return ["the pane is still open %ds after Enter" % wait]
         time.sleep(0.1)
     return []
 
 
 def main():
-    if len(sys.argv) < 3 or not os.path.isfile(sys.argv[1]):
-        usage("DESKTOP_FILE [EMULATOR...] PROGRAM")
+    text = "DESKTOP_FILE [EMULATOR...] PROGRAM"
+    if len(sys.argv) < 3:
+        usage(text)
     entry = sys.argv[1]
+    need(text, files=[entry])
     cmd, _ = command(sys.argv[2:], "DESKTOP_FILE ")
     wait = WAIT * patience(cmd)
     with tempfile.TemporaryDirectory() as work:
@@ -117,18 +169,25 @@ def main():
             f.write("#!/bin/sh\nexec %s \"$@\"\n" % shlex.join(os.path.abspath(c) if os.sep in c
                                                              else c for c in cmd))
         os.chmod(program, 0o755)
-        os.symlink(shutil.which("sh"), os.path.join(bin_dir, "sh"))
+        need_sh = missing("sh")
+        if not need_sh:
+            os.symlink(shutil.which("sh"), os.path.join(bin_dir, "sh"))
         argv = exec_argv(entry)
         system = bin_dir + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin")
-        need = missing("tmux")
+        need_tools = missing("tmux") + need_sh
         return summarize([
             ("entry_is_valid", validated(entry)),
-            ("accents_right_through_luit",
-             need + missing("luit") or dialogue(argv, system, PROMPT_T, SUMMARY_T, wait)),
+            ("entry_asks_for_a_terminal", in_a_terminal(entry)),
+            ("entry_has_its_icon", icon(entry)),
+            ("accents_right_through_luit", need_tools + missing("luit") or dialogue(
+                argv, system, [(PROMPT_T, ["12", "Enter"]), (SUMMARY_T, ["n", "Enter"])], wait)),
             # Without luit the accents come out wrong: only their ASCII
-            # neighbours are looked for.
-            ("starts_without_luit",
-             need or dialogue(argv, bin_dir, PROMPT_T[:16], SUMMARY_T[:19], wait)),
+            # neighbours are looked for, after the line that says why.
+            ("starts_without_luit_and_says_why", need_tools or dialogue(
+                argv, bin_dir, [(NO_LUIT, ["12", "Enter"]), (SUMMARY_T[:19], ["n", "Enter"])], wait)),
+            # Through luit, Ctrl-C reaches the program alone anyway.
+            ("ctrl_c_stops_the_program_not_the_window", need_tools or dialogue(
+                argv, bin_dir, [(NO_LUIT, []), (PROMPT_T[:16], ["C-c"])], wait)),
         ])
 
 
