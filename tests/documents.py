@@ -46,6 +46,7 @@ OTHERS = {
     "További információ", "Futtatás mindenképp", "Megnyitás a terminálban",
     "Extract All…", "More info", "Run anyway", "Open in Terminal",
     "wrong number format", "the input cannot be read", "the output cannot be written", "igen",
+    "Fájlméretkorlát túllépve", "File size limit exceeded",
 }
 
 # groff's escapes in the pages, as the reader sees them; any other fails,
