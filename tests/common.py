@@ -154,7 +154,10 @@ class Run:
 
 # What Wine itself writes on standard error, its debug channels' lines
 # (ctest keeps its errors: WINEDEBUG=-all,err+all) and its loader's.
-EMULATOR_LINE = re.compile(rb"^(?:[0-9a-f]{4}(?::[0-9a-f]{4})?:(?:err|warn|fixme|trace):|wine: |wine client error)")
+EMULATOR_LINE = re.compile(
+    rb"^(?:[0-9a-f]{4}(?::[0-9a-f]{4})?:(?:err|warn|fixme|trace):|wine: |wine client error|wineserver )")
+# Those of its lines that say that it failed itself.
+EMULATOR_FATAL = re.compile(rb"^(?:wine: |wine client error|wineserver crashed)", re.M)
 
 
 def apart(err):
@@ -220,19 +223,23 @@ def run(cmd, given=b"", timeout=5, limit=1 << 20, stdin=None, stdout=None, preex
 
     done = once()
     if emulated(cmd) and emulator_failed(done, stdout):
-        print("note: the emulator failed before the program ran: exit status %s, %s; running it "
-              "again" % (done.status, show(done.emulator_said.strip()[:300])
-                         if done.emulator_said else "nothing said"),
-              flush=True)
+        print("note: the emulator failed: exit status %s, %s; running it again"
+              % (done.status, show(done.emulator_said.strip()[:300])
+                 if done.emulator_said else "nothing said"), flush=True)
+        if hasattr(stdout, "truncate"):
+            stdout.seek(0)
+            stdout.truncate()
         done = once()
     return done
 
 
 def emulator_failed(done, stdout):
-    """An emulated run that ended badly before the program wrote a byte or a
-    word of its own: the program writes its prompt before anything else,
-    and a diagnostic where it cannot. Only where the run's output is ours to
-    see."""
+    """An emulated run that the emulator itself says it failed; or that ended
+    badly before the program wrote a byte or a word of its own, where its
+    output is ours to see: the program writes its prompt before anything
+    else, and a diagnostic where it cannot."""
+    if EMULATOR_FATAL.search(done.emulator_said):
+        return True
     return bool(done.emulator_said or done.status) and stdout is None and not done.out \
         and not done.err and done.problem is None
 

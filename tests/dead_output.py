@@ -12,8 +12,8 @@ import subprocess
 import sys
 import tempfile
 
-from common import (Fault, Run, Skip, command, expect, outcome, patience, run, summarize,
-                    type_in)
+from common import (Fault, Run, Skip, apart, command, emulated, expect, outcome, patience, run,
+                    summarize, type_in)
 from texts import PROMPT as P, QUESTION, WRITE_ERROR, native, report
 
 try:
@@ -160,6 +160,8 @@ def reader_leaves(cmd, crlf, ignore_sigpipe=True):
                 pass
         err.seek(0)
         done.err = err.read()
+        if emulated(cmd):
+            done.err, done.emulator_said = apart(done.err)
     return done, b"", WRITE_ERROR if ignore_sigpipe else signal.SIGPIPE
 
 
