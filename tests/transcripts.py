@@ -55,9 +55,18 @@ DIRECTORY, CLOSED, NONBLOCKING = "a directory", "closed", "non-blocking"
 # names a cause, and exit status 1. Named where a row sets them: the
 # seconds it may take natively (timeout), more for a billion candidates or a
 # huge word in a slow (sanitized or emulated) build, yet a hang still fails
-# within a minute; and why Windows cannot have it (not_on_windows).
-Row = namedtuple("Row", "name given want ends timeout not_on_windows", defaults=(5, None))
+# within a minute; and why a platform cannot have it (skip_on, by platform).
+Row = namedtuple("Row", "name given want ends timeout skip_on", defaults=(5, {}))
 SLOW = 60
+
+# The platforms that some rows cannot have: Windows, whose program writes CR
+# LF (--crlf).
+WINDOWS = "Windows"
+
+
+def platform(cmd, crlf):
+    return WINDOWS if crlf else None
+
 
 ROWS = [
     Row("entry_then_n_ends", b"12\nn\n", P + R12, 0),
@@ -106,11 +115,11 @@ ROWS = [
     Row("huge_word_at_end_of_input", [b"12 i ", (b"9", HUGE)], P + R12 + P + H + P + b"\n", 0,
         timeout=SLOW),
     Row("stdin_is_a_directory", DIRECTORY, P + b"\n", READ_ERROR),
-    Row("stdin_is_closed", CLOSED, P + b"\n", READ_ERROR,
-        not_on_windows="Wine itself may take the free descriptor 0 as it starts; seen once: "
-        "'wine client error: recvmsg: Connection reset by peer' before any output"),
-    Row("read_fails_inside_a_word", NONBLOCKING, P + b"\n", READ_ERROR,
-        not_on_windows="a read from a non-blocking pipe waits there instead of failing"),
+    Row("stdin_is_closed", CLOSED, P + b"\n", READ_ERROR, skip_on={
+        WINDOWS: "Wine itself may take the free descriptor 0 as it starts; seen once: "
+        "'wine client error: recvmsg: Connection reset by peer' before any output"}),
+    Row("read_fails_inside_a_word", NONBLOCKING, P + b"\n", READ_ERROR, skip_on={
+        WINDOWS: "a read from a non-blocking pipe waits there instead of failing"}),
 ]
 
 # A huge input's run may take this much more memory than a run that ends at
@@ -123,8 +132,9 @@ MEASURED = dict(os.environ, ASAN_OPTIONS=":".join(
 
 
 def check(cmd, crlf, row):
-    if crlf and row.not_on_windows:
-        return Skip(row.not_on_windows)
+    where = platform(cmd, crlf)
+    if where in row.skip_on:
+        return Skip("%s: %s" % (where, row.skip_on[where]))
     want = native(row.want, crlf)
     problems = outcome(start(cmd, row.given, row.timeout, 4 * len(want) + 4096), want, row.ends)
     if isinstance(row.given, list):
