@@ -122,9 +122,12 @@ ROWS = [
         WINDOWS: "a read from a non-blocking pipe waits there instead of failing"}),
 ]
 
-# A huge input's run may take this much more memory than a run that ends at
-# its first prompt: a program that keeps the word grows by its size.
+# A huge input's run may take this much more memory than a short run that
+# reports on 12, as each huge row does: a program that keeps the word grows
+# by its size. (Under node, the code of the first report alone, compiled as
+# it first runs, takes 4 MiB.)
 SLACK_KIB = 4096
+SHORT = b"12 n"
 # LeakSanitizer's check at exit takes memory of its own: measured runs go
 # without it, and every row is still checked for leaks in its own run.
 MEASURED = dict(os.environ, ASAN_OPTIONS=":".join(
@@ -143,14 +146,14 @@ def check(cmd, crlf, row):
 
 
 def bounded(cmd, given, timeout):
-    """The peak memory of a run of `given` against that of a run that ends
-    at its first prompt, each the kernel's exact figure at the run's end."""
-    first_prompt = run(cmd, b"", env=MEASURED)
+    """The peak memory of a run of `given` against that of the short run,
+    each the kernel's exact figure at the run's end."""
+    short = run(cmd, SHORT, env=MEASURED)
     done = run(cmd, given, timeout=timeout, limit=1 << 16, env=MEASURED)
-    if done.problem or first_prompt.problem:
-        return ["memory not measured: " + (done.problem or first_prompt.problem)]
-    grew = done.peak_kib - first_prompt.peak_kib
-    return ["peak memory %d KiB, %d KiB more than a run that ends at its first prompt"
+    if done.problem or short.problem:
+        return ["memory not measured: " + (done.problem or short.problem)]
+    grew = done.peak_kib - short.peak_kib
+    return ["peak memory %d KiB, %d KiB more than a run that reports on 12"
             % (done.peak_kib, grew)] if grew > SLACK_KIB else []
 
 
