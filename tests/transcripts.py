@@ -60,12 +60,12 @@ Row = namedtuple("Row", "name given want ends timeout skip_on", defaults=(5, {})
 SLOW = 60
 
 # The platforms that some rows cannot have: Windows, whose program writes CR
-# LF (--crlf).
-WINDOWS = "Windows"
+# LF (--crlf), and WebAssembly, whose program is a .wasm module run by node.
+WINDOWS, WASM = "Windows", "WebAssembly"
 
 
 def platform(cmd, crlf):
-    return WINDOWS if crlf else None
+    return WINDOWS if crlf else WASM if cmd[-1].endswith(".wasm") else None
 
 
 ROWS = [
@@ -117,9 +117,11 @@ ROWS = [
     Row("stdin_is_a_directory", DIRECTORY, P + b"\n", READ_ERROR),
     Row("stdin_is_closed", CLOSED, P + b"\n", READ_ERROR, skip_on={
         WINDOWS: "Wine itself may take the free descriptor 0 as it starts; seen once: "
-        "'wine client error: recvmsg: Connection reset by peer' before any output"}),
+        "'wine client error: recvmsg: Connection reset by peer' before any output",
+        WASM: "node opens /dev/null on a closed descriptor 0 as it starts"}),
     Row("read_fails_inside_a_word", NONBLOCKING, P + b"\n", READ_ERROR, skip_on={
-        WINDOWS: "a read from a non-blocking pipe waits there instead of failing"}),
+        WINDOWS: "a read from a non-blocking pipe waits there instead of failing",
+        WASM: "the runner opens the program's input anew, and so blocking"}),
 ]
 
 # A huge input's run may take this much more memory than a short run that
