@@ -1,5 +1,6 @@
 # The web build: the program as a WebAssembly module, osztok.wasm, which the
-# tests run under node.
+# tests run under node, and the page that holds it, osztok.html, which runs
+# it in any browser, offline.
 if(NOT WASI)
   return()
 endif()
@@ -25,3 +26,12 @@ add_custom_command(TARGET osztok POST_BUILD
     -O2 --strip-debug --strip-producers -o $<TARGET_FILE:osztok>
   VERBATIM)
 
+set(web ${PROJECT_SOURCE_DIR}/web)
+set(page ${PROJECT_BINARY_DIR}/osztok.html)
+add_custom_command(OUTPUT ${page}
+  COMMAND ${CMAKE_COMMAND} -DWEB=${web} -DMODULE=$<TARGET_FILE:osztok> -DPAGE=${page}
+    -P ${PROJECT_SOURCE_DIR}/cmake/web_page.cmake
+  DEPENDS osztok ${web}/osztok.html.in ${web}/page.js ${web}/worker.js
+    ${PROJECT_SOURCE_DIR}/cmake/web_page.cmake
+  COMMENT "Making the page ${page}" VERBATIM)
+add_custom_target(page ALL DEPENDS ${page})
