@@ -36,6 +36,13 @@ HAVE = {
 }
 
 
+def node(cmd):
+    """Whether the program is a WebAssembly module, run by node, which as it
+    starts ignores SIGPIPE and SIGXFSZ, and opens /dev/null on a closed
+    standard descriptor."""
+    return cmd[-1].endswith(".wasm")
+
+
 def needs(what):
     def mark(case):
         case.needs = what
@@ -50,6 +57,8 @@ def full_device(cmd, crlf):
 
 
 def closed_stdout(cmd, crlf):
+    if node(cmd):
+        return Skip("node opens /dev/null on a closed descriptor 1 as it starts")
     return (run(cmd, DIALOGUE, stdout=subprocess.DEVNULL, preexec=lambda: os.close(1),
                 timeout=WAIT), b"", WRITE_ERROR)
 
@@ -117,6 +126,8 @@ def file_size_limit_sigxfsz_default(cmd, crlf):
     """As most programs are run: the signal, not the failed write, ends it."""
     if crlf:
         return Skip("Windows has no SIGXFSZ: there a full file is the write error above")
+    if node(cmd):
+        return Skip("node ignores SIGXFSZ: there a full file is the write error above")
     return file_size_limit(cmd, crlf, DIALOGUE, R12 + P + R12, 100, ignored=False)
 
 
@@ -169,6 +180,8 @@ def reader_leaves(cmd, crlf, ignore_sigpipe=True):
 def reader_leaves_sigpipe_default(cmd, crlf):
     if crlf:
         return Skip("Windows has no SIGPIPE: there a closed pipe is the write error above")
+    if node(cmd):
+        return Skip("node ignores SIGPIPE: there a closed pipe is the write error above")
     return reader_leaves(cmd, crlf, ignore_sigpipe=False)
 
 

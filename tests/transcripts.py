@@ -55,9 +55,18 @@ DIRECTORY, CLOSED, NONBLOCKING = "a directory", "closed", "non-blocking"
 # names a cause, and exit status 1. Named where a row sets them: the
 # seconds it may take natively (timeout), more for a billion candidates or a
 # huge word in a slow (sanitized or emulated) build, yet a hang still fails
-# within a minute; and why Windows cannot have it (not_on_windows).
-Row = namedtuple("Row", "name given want ends timeout not_on_windows", defaults=(5, None))
+# within a minute; and why a platform cannot have it (skip_on, by platform).
+Row = namedtuple("Row", "name given want ends timeout skip_on", defaults=(5, {}))
 SLOW = 60
+
+# The platforms that some rows cannot have: Windows, whose program writes CR
+# LF (--crlf), and WebAssembly, whose program is a .wasm module run by node.
+WINDOWS, WASM = "Windows", "WebAssembly"
+
+
+def platform(cmd, crlf):
+    return WINDOWS if crlf else WASM if cmd[-1].endswith(".wasm") else None
+
 
 ROWS = [
     Row("entry_then_n_ends", b"12\nn\n", P + R12, 0),
@@ -106,16 +115,21 @@ ROWS = [
     Row("huge_word_at_end_of_input", [b"12 i ", (b"9", HUGE)], P + R12 + P + H + P + b"\n", 0,
         timeout=SLOW),
     Row("stdin_is_a_directory", DIRECTORY, P + b"\n", READ_ERROR),
-    Row("stdin_is_closed", CLOSED, P + b"\n", READ_ERROR,
-        not_on_windows="Wine itself may take the free descriptor 0 as it starts; seen once: "
-        "'wine client error: recvmsg: Connection reset by peer' before any output"),
-    Row("read_fails_inside_a_word", NONBLOCKING, P + b"\n", READ_ERROR,
-        not_on_windows="a read from a non-blocking pipe waits there instead of failing"),
+    Row("stdin_is_closed", CLOSED, P + b"\n", READ_ERROR, skip_on={
+        WINDOWS: "Wine itself may take the free descriptor 0 as it starts; seen once: "
+        "'wine client error: recvmsg: Connection reset by peer' before any output",
+        WASM: "node opens /dev/null on a closed descriptor 0 as it starts"}),
+    Row("read_fails_inside_a_word", NONBLOCKING, P + b"\n", READ_ERROR, skip_on={
+        WINDOWS: "a read from a non-blocking pipe waits there instead of failing",
+        WASM: "the runner opens the program's input anew, and so blocking"}),
 ]
 
-# A huge input's run may take this much more memory than a run that ends at
-# its first prompt: a program that keeps the word grows by its size.
+# A huge input's run may take this much more memory than a short run that
+# reports on 12, as each huge row does: a program that keeps the word grows
+# by its size. (Under node, the code of the first report alone, compiled as
+# it first runs, takes 4 MiB.)
 SLACK_KIB = 4096
+SHORT = b"12 n"
 # LeakSanitizer's check at exit takes memory of its own: measured runs go
 # without it, and every row is still checked for leaks in its own run.
 MEASURED = dict(os.environ, ASAN_OPTIONS=":".join(
@@ -123,8 +137,9 @@ MEASURED = dict(os.environ, ASAN_OPTIONS=":".join(
 
 
 def check(cmd, crlf, row):
-    if crlf and row.not_on_windows:
-        return Skip(row.not_on_windows)
+    where = platform(cmd, crlf)
+    if where in row.skip_on:
+        return Skip("%s: %s" % (where, row.skip_on[where]))
     want = native(row.want, crlf)
     problems = outcome(start(cmd, row.given, row.timeout, 4 * len(want) + 4096), want, row.ends)
     if isinstance(row.given, list):
@@ -133,14 +148,14 @@ def check(cmd, crlf, row):
 
 
 def bounded(cmd, given, timeout):
-    """The peak memory of a run of `given` against that of a run that ends
-    at its first prompt, each the kernel's exact figure at the run's end."""
-    first_prompt = run(cmd, b"", env=MEASURED)
+    """The peak memory of a run of `given` against that of the short run,
+    each the kernel's exact figure at the run's end."""
+    short = run(cmd, SHORT, env=MEASURED)
     done = run(cmd, given, timeout=timeout, limit=1 << 16, env=MEASURED)
-    if done.problem or first_prompt.problem:
-        return ["memory not measured: " + (done.problem or first_prompt.problem)]
-    grew = done.peak_kib - first_prompt.peak_kib
-    return ["peak memory %d KiB, %d KiB more than a run that ends at its first prompt"
+    if done.problem or short.problem:
+        return ["memory not measured: " + (done.problem or short.problem)]
+    grew = done.peak_kib - short.peak_kib
+    return ["peak memory %d KiB, %d KiB more than a run that reports on 12"
             % (done.peak_kib, grew)] if grew > SLACK_KIB else []
 
 

@@ -1,0 +1,37 @@
+# The web build: the program as a WebAssembly module, osztok.wasm, which the
+# tests run under node, and the page that holds it, osztok.html, which runs
+# it in any browser, offline.
+if(NOT WASI)
+  return()
+endif()
+
+# clang makes the step of count's search branch-free arithmetic, a chain of
+# four operations where g++ keeps a well-predicted branch: under node the
+# worst entry took five times as long as natively, with the branch three.
+target_compile_options(osztok PRIVATE "SHELL:-mllvm -two-entry-phi-node-folding-threshold=0")
+# No -O when linking, or clang would run wasm-opt itself and drop the
+# function names that asyncify's list needs. The module's data from 4096
+# on: below it the page's worker keeps the frames that asyncify saves.
+target_link_options(osztok PRIVATE -O0 LINKER:--global-base=4096)
+
+# Asyncify lets the page's worker leave the program at a read and resume it
+# with the line typed. It rewrites what can reach a read, except what never
+# reads: count, which keeps its speed so, and the C++ library, since the
+# program reads through stdio alone. Node runs the same module.
+find_program(OSZTOK_WASM_OPT wasm-opt REQUIRED)
+add_custom_command(TARGET osztok POST_BUILD
+  COMMAND ${OSZTOK_WASM_OPT} $<TARGET_FILE:osztok> --asyncify
+    --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read
+    "--pass-arg=asyncify-removelist@count(int),std::*"
+    -O2 --strip-debug --strip-producers -o $<TARGET_FILE:osztok>
+  VERBATIM)
+
+set(web ${PROJECT_SOURCE_DIR}/web)
+set(page ${PROJECT_BINARY_DIR}/osztok.html)
+add_custom_command(OUTPUT ${page}
+  COMMAND ${CMAKE_COMMAND} -DWEB=${web} -DMODULE=$<TARGET_FILE:osztok> -DPAGE=${page}
+    -P ${PROJECT_SOURCE_DIR}/cmake/web_page.cmake
+  DEPENDS osztok ${web}/osztok.html.in ${web}/page.js ${web}/worker.js
+    ${PROJECT_SOURCE_DIR}/cmake/web_page.cmake
+  COMMENT "Making the page ${page}" VERBATIM)
+add_custom_target(page ALL DEPENDS ${page})

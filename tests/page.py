@@ -1,0 +1,305 @@
+#!/usr/bin/env python3
+"""The page in a real browser, as a user has it: headless Chromium opens it
+from disk with the network cut, the keyboard types into whatever has the
+focus, and the texts are read back with their accents; at a desktop's width
+and at a phone's. Every case also checks that nothing was fetched and that
+the console shows no error. A screenshot of each case at each width goes
+beside the page.
+
+usage: page.py PAGE"""
+
+import json
+import os
+import pathlib
+import shutil
+import signal
+import sys
+import tempfile
+
+from common import summarize, usage
+from texts import COMPLAINT, ENCODING, PROMPT, report
+
+try:
+    from selenium import webdriver
+    from selenium.common.exceptions import TimeoutException
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+    from selenium.webdriver.remote.remote_connection import RemoteConnection
+    from selenium.webdriver.support.ui import WebDriverWait
+except ImportError:
+    webdriver = None
+
+WAIT = 10  # seconds for the page, or an answer of the program, to arrive
+SEARCH = 90  # for the worst entry, a billion candidates, on a slow machine
+INT_MAX = 2147483647
+
+
+def text(data):
+    return data.decode(ENCODING)
+
+
+P, H = text(PROMPT), text(COMPLAINT)
+# The page's own words once the program has ended: "The program has ended."
+ENDED = "A program véget ért."
+
+# Chromium as a test needs it: no traffic of its own, no name resolved, so
+# that nothing can be fetched, and a profile of its own.
+FLAGS = ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+         "--disable-background-networking", "--disable-component-update", "--disable-sync",
+         "--host-resolver-rules=MAP * ~NOTFOUND"]
+# A desktop's window, and a phone's screen, 390 CSS pixels wide.
+SCREENS = [
+    ("desktop", {"args": ["--window-size=1280,900"]}),
+    ("phone", {"mobileEmulation": {"deviceMetrics": {"width": 390, "height": 844,
+                                                     "pixelRatio": 3.0}}}),
+]
+
+
+def differs(got, want):
+    return [] if got == want else ["the transcript differs", "  got:      %r" % got,
+                                   "  expected: %r" % want]
+
+
+class Page:
+    """The page in one browser: what it shows, and the keys typed into it."""
+
+    def __init__(self, driver, url):
+        self.driver, self.url = driver, url
+
+    def open(self):
+        """The page anew, with the logs of what came before it dropped."""
+        for log in ("performance", "browser"):
+            self.driver.get_log(log)
+        self.driver.get(self.url)
+
+    def script(self, code):
+        return self.driver.execute_script(code)
+
+    def transcript(self):
+        return self.script("return document.getElementById('output').textContent")
+
+    def ended(self):
+        """The line that says the program has ended, or None while it is hidden."""
+        return self.script("const e = document.getElementById('ended');"
+                           "return e.hidden ? null : e.textContent")
+
+    def focused(self):
+        return self.script("return document.activeElement.id")
+
+    def type(self, *keys):
+        """Keys as a user types them: into the element that has the focus."""
+        self.driver.switch_to.active_element.send_keys(*keys)
+
+    def arrives(self, want, wait=WAIT):
+        """Problems unless the transcript becomes exactly `want` within `wait`
+        seconds: a transcript that goes past it, or stops short, fails."""
+        try:
+            WebDriverWait(self.driver, wait, poll_frequency=0.05).until(
+                lambda _: not want.startswith(self.transcript()) or self.transcript() == want)
+        except TimeoutException:
+            pass
+        return differs(self.transcript(), want)
+
+    def ends(self):
+        """Problems unless the page says the program has ended, and its
+        restart button has the focus."""
+        try:
+            WebDriverWait(self.driver, WAIT, poll_frequency=0.05).until(lambda _: self.ended())
+        except TimeoutException:
+            return ["the page does not say that the program has ended"]
+        problems = [] if self.ended() == ENDED else [
+            "expected the end line %r, got %r" % (ENDED, self.ended())]
+        if self.focused() != "restart":
+            problems.append("the restart button lacks the focus: %r has it" % self.focused())
+        return problems
+
+
+def dialogue(page):
+    """A whole dialogue typed line by line, each once its prompt is there:
+    the accents right, what was typed left in the transcript, and all of it
+    still there once the program has ended."""
+    if page.focused() != "input":
+        return ["the input line lacks the focus as the page opens: %r has it" % page.focused()]
+    steps = [  # (what arrives, what is then typed)
+        (P, "12"),
+        (text(report(12, [2, 3, 4, 6])), "i"),
+        (P, "abc"),
+        (H + P, "4"),
+        (text(report(4, [2])), "n"),
+    ]
+    shown = ""
+    for arrives, typed in steps:
+        shown += arrives
+        problems = page.arrives(shown)
+        if problems:
+            return problems
+        page.type(typed, Keys.ENTER)
+        shown += typed + "\n"
+    return page.arrives(shown) or page.ends()
+
+
+def worst_entry_with_typing_ahead(page):
+    """The worst entry's search runs in the worker: the page takes a line
+    typed meanwhile and shows it at once, and the program reads it once the
+    summary is out, as from a terminal."""
+    problems = page.arrives(P)
+    if problems:
+        return problems
+    page.type("%d" % INT_MAX, Keys.ENTER)
+    page.type("n", Keys.ENTER)
+    typed = P + "%d\nn\n" % INT_MAX
+    problems = differs(page.transcript(), typed)
+    if problems:
+        return ["while the search runs:"] + problems
+    return page.arrives(typed + text(report(INT_MAX, [])), SEARCH) or page.ends()
+
+
+def end_of_input_and_restart(page):
+    """Ctrl+D ends the input; Enter on the restart button starts the
+    program anew; the button ends the input after what is typed so far."""
+    problems = page.arrives(P)
+    if problems:
+        return problems
+    page.type(Keys.CONTROL, "d")
+    problems = page.arrives(P + "\n") or page.ends()
+    if problems:
+        return problems
+    page.type(Keys.ENTER)
+    problems = page.arrives(P)
+    if problems:
+        return ["after the restart:"] + problems
+    if page.focused() != "input":
+        return ["after the restart the input line lacks the focus: %r has it" % page.focused()]
+    page.type("7")
+    page.driver.find_element(By.ID, "eof").click()
+    return page.arrives(P + "7" + text(report(7, [])) + "\n") or page.ends()
+
+
+def long_line_wraps(page):
+    """A report with 238 divisors wraps: nothing scrolls sideways, and the
+    input's text is large enough that a phone does not zoom in on it. The
+    screenshot shows the report."""
+    n = 720720
+    problems = page.arrives(P)
+    if problems:
+        return problems
+    page.type("%d" % n, Keys.ENTER)
+    problems = page.arrives(P + "%d\n" % n + text(report(n, [d for d in range(2, n // 2 + 1)
+                                                              if n % d == 0])))
+    wide = page.script("const e = document.documentElement; return [e.scrollWidth, e.clientWidth]")
+    if wide[0] > wide[1]:
+        problems.append("the page is %d px wide in a window of %d px" % tuple(wide))
+    size = page.script("const input = document.getElementById('input');"
+                       "return parseFloat(getComputedStyle(input).fontSize)")
+    if size < 16:
+        problems.append("the input's text is %g px, below the 16 px at which a phone zooms in"
+                        % size)
+    return problems
+
+
+CASES = [dialogue, worst_entry_with_typing_ahead, end_of_input_and_restart, long_line_wraps]
+
+
+def unfetched_and_quiet(page):
+    """Problems if the page or its worker (whose script has a blob: address)
+    asked for anything but themselves, or the console shows an error. The
+    browser's own pages are not the page's business."""
+    def ours(url):
+        return url == page.url or url.startswith("blob:")
+
+    asked = set(page.script("return performance.getEntriesByType('resource').map(e => e.name)"))
+    for entry in page.driver.get_log("performance"):
+        message = json.loads(entry["message"])["message"]
+        if message["method"] == "Network.requestWillBeSent" and ours(
+                message["params"].get("documentURL", "")):
+            asked.add(message["params"]["request"]["url"])
+    problems = ["fetched %s" % url for url in sorted(asked) if not ours(url)]
+    return problems + ["console: %s" % entry["message"] for entry in page.driver.get_log("browser")
+                       if entry["level"] == "SEVERE"]
+
+
+def browser(screen, profile):
+    options = webdriver.ChromeOptions()
+    options.binary_location = shutil.which("chromium")
+    for flag in FLAGS + screen.get("args", []) + ["--user-data-dir=" + profile]:
+        options.add_argument(flag)
+    if "mobileEmulation" in screen:
+        options.add_experimental_option("mobileEmulation", screen["mobileEmulation"])
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
+    # The driver and its browser in a process group of their own, so that
+    # a browser that outlives its driver's quit (a page that stopped
+    # answering) is killed all the same.
+    service = Service(shutil.which("chromedriver"), log_path=os.devnull,
+                      popen_kw={"start_new_session": True})
+    driver = webdriver.Chrome(service=service, options=options)
+    driver.set_page_load_timeout(WAIT)
+    driver.set_script_timeout(WAIT)
+    return driver
+
+
+def cases(url, shots):
+    for name, screen in SCREENS:
+        with tempfile.TemporaryDirectory() as profile:
+            try:
+                driver = browser(screen, profile)
+            except Exception as e:
+                yield "browser_" + name, ["Chromium did not start: " + failure(e)]
+                continue
+            try:
+                page = Page(driver, url)
+                for case in CASES:
+                    page.open()
+                    problems = case(page) + unfetched_and_quiet(page)
+                    driver.save_screenshot(os.path.join(shots, "page-%s-%s.png"
+                                                        % (name, case.__name__)))
+                    yield "%s_%s" % (case.__name__, name), problems
+            except Exception as e:
+                # A browser that fails, or a page that stops answering,
+                # fails its case, and the rest at this width are not tried:
+                # each would wait as long.
+                yield "%s_%s" % (case.__name__, name), ["the browser failed: " + failure(e)]
+            finally:
+                close(driver)
+
+
+def close(driver):
+    group = driver.service.process.pid
+    try:
+        driver.quit()
+    except Exception:
+        pass
+    try:
+        os.killpg(group, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
+def failure(e):
+    """WebDriver's own message, which is short, or the exception."""
+    return getattr(e, "msg", None) or "%s: %s" % (type(e).__name__, e)
+
+
+def missing():
+    """The Debian packages of what is not installed."""
+    programs = [("chromium", "chromium"), ("chromedriver", "chromium-driver")]
+    return ([] if webdriver else ["python3-selenium"]) + [
+        package for program, package in programs if not shutil.which(program)]
+
+
+def main():
+    if len(sys.argv) != 2 or not os.path.isfile(sys.argv[1]):
+        usage("PAGE", len(sys.argv) == 2 and "no such page: %s" % sys.argv[1])
+    page = pathlib.Path(sys.argv[1]).resolve()
+    lacking = missing()
+    if lacking:
+        return summarize([("browser", ["install the Debian package %s" % p for p in lacking])])
+    # A browser that hangs fails its command in seconds, never the suite; a
+    # run stopped from outside still closes its browser.
+    RemoteConnection.set_timeout(3 * WAIT)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    return summarize(cases(page.as_uri(), str(page.parent)))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
