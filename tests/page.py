@@ -157,7 +157,8 @@ def worst_entry_with_typing_ahead(page):
 
 def end_of_input_and_restart(page):
     """Ctrl+D ends the input; Enter on the restart button starts the
-    program anew; the button ends the input after what is typed so far."""
+    program anew, below the run before, which stays; the button ends the
+    input after what is typed so far."""
     problems = page.arrives(P)
     if problems:
         return problems
@@ -169,6 +170,9 @@ def end_of_input_and_restart(page):
     problems = page.arrives(P)
     if problems:
         return ["after the restart:"] + problems
+    kept = " ".join(page.script("return document.querySelector('[role=log]').innerText").split())
+    if not kept.startswith(" ".join((P + "\n" + ENDED + "\n" + P).split())):
+        return ["after the restart the first run is not kept above: %r" % kept[:200]]
     if page.focused() != "input":
         return ["after the restart the input line lacks the focus: %r has it" % page.focused()]
     page.type("7")

@@ -11,7 +11,9 @@ const endedWith = (status) => `A program véget ért (kilépési kód: ${status}
 const BROKE = "A program váratlanul leállt.";
 
 const byId = (id) => document.getElementById(id);
-const output = byId("output"), ended = byId("ended"), line = byId("line"), input = byId("input");
+const line = byId("line"), input = byId("input");
+// The current run's output and end line; earlier runs stay above them.
+let output = byId("output"), ended = byId("ended");
 const eof = byId("eof"), restart = byId("restart");
 
 const hex = byId("module").textContent;
@@ -29,7 +31,14 @@ const encode = (text) => Uint8Array.from(text, (c) => (latin2.has(c) ? latin2.ge
 let worker = null;
 
 function start() {
-  output.textContent = "";
+  if (!ended.hidden) {
+    output.removeAttribute("id");
+    ended.removeAttribute("id");
+    output = ended.parentNode.appendChild(output.cloneNode(false));
+    output.id = "output";
+    ended = ended.parentNode.appendChild(ended.cloneNode(false));
+    ended.id = "ended";
+  }
   ended.hidden = restart.hidden = true;
   line.hidden = input.disabled = eof.disabled = false;
   input.focus();
