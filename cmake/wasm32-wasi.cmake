@@ -13,9 +13,19 @@ set(CMAKE_CXX_COMPILER_TARGET ${triple})
 # CMake's own checks, which would fail without naming it.
 get_property(nested GLOBAL PROPERTY IN_TRY_COMPILE)
 if(NOT nested)
-  foreach(need IN ITEMS "clang++ clang" "wasm-ld lld" "wasm-opt binaryen" "node nodejs"
-      "libc.a wasi-libc" "libc++.a libc++-dev-wasm32" "libc++abi.a libc++-dev-wasm32"
-      "libclang_rt.builtins-wasm32.a libclang-rt-dev-wasm32")
+  set(needs "clang++ clang" "wasm-ld lld" "wasm-opt binaryen" "libc.a wasi-libc"
+    "libc++.a libc++-dev-wasm32" "libc++abi.a libc++-dev-wasm32"
+    "libclang_rt.builtins-wasm32.a libclang-rt-dev-wasm32")
+  # Node runs the tests alone: a build without them (the page of the
+  # Windows zip, a release) needs none.
+  set(tested TRUE)
+  if(DEFINED BUILD_TESTING AND NOT BUILD_TESTING)
+    set(tested FALSE)
+  endif()
+  if(tested)
+    list(APPEND needs "node nodejs")
+  endif()
+  foreach(need IN LISTS needs)
     string(REPLACE " " ";" need ${need})
     list(GET need 0 name)
     unset(found)
@@ -33,16 +43,7 @@ if(NOT nested)
       message(FATAL_ERROR "The web build needs ${name}: install the Debian package ${package}")
     endif()
   endforeach()
-  # Node 20.11 and later know the option below.
-  execute_process(COMMAND node --disable-warning=ExperimentalWarning -e "" RESULT_VARIABLE old
-    OUTPUT_QUIET ERROR_QUIET)
-  if(old)
-    message(FATAL_ERROR "The web build's tests need node 20.11 or later (package nodejs)")
-  endif()
 endif()
 
-# node:wasi is experimental, and says so on standard error. V8 would run the
-# search, one long call, in its baseline tier throughout, which takes half
-# as long again: --no-liftoff has it optimized from the start.
-set(CMAKE_CROSSCOMPILING_EMULATOR node --disable-warning=ExperimentalWarning --no-liftoff
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/wasi.mjs)
+# tests/wasi.mjs sets what node needs for the program.
+set(CMAKE_CROSSCOMPILING_EMULATOR node ${CMAKE_CURRENT_LIST_DIR}/../tests/wasi.mjs)

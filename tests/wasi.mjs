@@ -1,7 +1,18 @@
 // Runs a WASI (preview 1) program under node with this process's standard
 // streams, and exits with its status: node wasi.mjs PROGRAM.wasm [ARGS...]
 import { fstatSync, openSync, readFileSync } from "node:fs";
-import { WASI } from "node:wasi";
+import { setFlagsFromString } from "node:v8";
+
+// V8 would run the search, one long call, in its baseline tier throughout,
+// which takes half as long again: optimized from the start instead.
+setFlagsFromString("--no-liftoff");
+// node:wasi is experimental and says so on standard error, which is the
+// program's: that one warning is not passed on.
+const emitWarning = process.emitWarning;
+process.emitWarning = (warning, ...rest) =>
+  rest[0] === "ExperimentalWarning" || (rest[0] && rest[0].type === "ExperimentalWarning")
+    ? undefined : emitWarning.call(process, warning, ...rest);
+const { WASI } = await import("node:wasi");
 
 // node:wasi reads descriptor 0 as it is, and one that is non-blocking (a
 // pipe or terminal that a node process has taken) fails a read that must
