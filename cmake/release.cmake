@@ -39,7 +39,7 @@ if(WIN32)
   configure_file(${PROJECT_SOURCE_DIR}/windows/OLVASSEL.txt.in ${release_dir}/OLVASSEL.txt
     @ONLY NEWLINE_STYLE CRLF)
   install(FILES LICENSE ${release_dir}/OLVASSEL.txt DESTINATION .)
-else()
+elseif(NOT WASI)
   # Uncompressed: a package compresses them its own way.
   set(man_dir ${CMAKE_INSTALL_MANDIR})
   if(OSZTOK_STATIC)

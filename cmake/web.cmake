@@ -1,6 +1,19 @@
 # The web build: the program as a WebAssembly module, osztok.wasm, which the
 # tests run under node, and the page that holds it, osztok.html, which runs
 # it in any browser, offline.
+if(WIN32)
+  # The Windows zip carries the page too, for a Windows that will not start
+  # the program: made by a web build of its own, beside this one.
+  include(ExternalProject)
+  ExternalProject_Add(web
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${PROJECT_BINARY_DIR}/web
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/wasm32-wasi.cmake
+      -DBUILD_TESTING=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND "")
+  install(FILES ${PROJECT_BINARY_DIR}/web/osztok.html DESTINATION .)
+endif()
 if(NOT WASI)
   return()
 endif()

@@ -28,7 +28,7 @@ from texts import PROMPT, native, report
 INSTALLED = ["share/man/man1/osztok.1", "share/man/hu/man1/osztok.1", "share/doc/osztok/README.md",
              "share/applications/osztok.desktop", "share/icons/hicolor/scalable/apps/osztok.svg",
              "share/icons/hicolor/48x48/apps/osztok.png"]
-ZIPPED = ["OLVASSEL.txt", "LICENSE"]
+ZIPPED = ["OLVASSEL.txt", "LICENSE", "osztok.html"]
 PROGRAM = "osztok.exe"
 # The tarball's folder: the program, and man -M man finds the pages.
 PACKED = ["README.md", "LICENSE", "man/man1/osztok.1", "man/hu/man1/osztok.1"]
