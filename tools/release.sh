@@ -10,6 +10,7 @@
 #   osztok-X.Y.Z-linux-x86_64.tar.gz  the static Linux programs, one folder each
 #   osztok-X.Y.Z-linux-aarch64.tar.gz
 #   osztok-X.Y.Z-win64.zip            the Windows build, its files at its root
+#   osztok-X.Y.Z.html                 the page that runs the program in a browser
 # Everything is built in a temporary folder, from a fresh clone, and the
 # folder is removed at the end.
 #
@@ -28,6 +29,7 @@ fail() {
 for tool in aarch64-linux-gnu-g++:g++-aarch64-linux-gnu x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix; do
   command -v "${tool%%:*}" >/dev/null || fail "needs ${tool%%:*}: install the Debian package ${tool#*:}"
 done
+# The web build names what it lacks as it configures.
 version=$(sed -n 's/^project(osztok VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 check=
 case ${1:-} in
@@ -65,12 +67,15 @@ if [[ $git ]]; then
       "it is past the release commit of $version (check out v$version, or bump the version)"
   cp "$work/dist/osztok-$version.tar.gz" "$out/"
 fi
-for preset in linux-x86_64 linux-aarch64 windows; do
+for preset in linux-x86_64 linux-aarch64 windows web; do
   (cd "$top" && cmake --preset $preset -B "$work/$preset" -DBUILD_TESTING=OFF)
   cmake --build "$work/$preset"
+done
+for preset in linux-x86_64 linux-aarch64 windows; do
   cpack --config "$work/$preset/CPackConfig.cmake" -B "$work/$preset"
   cp "$work/$preset/osztok-$version-"* "$out/"
 done
+cp "$work/web/osztok.html" "$out/osztok-$version.html"
 
 if [[ $check ]]; then
   cp "$check/SHA256SUMS" "$out/"
@@ -84,7 +89,7 @@ if [[ $check ]]; then
   exit
 fi
 (cd "$out" && sha256sum osztok-"$version"* >SHA256SUMS)
-[[ $(wc -l <"$out/SHA256SUMS") == 4 ]] || fail "expected four release files, made: $(ls "$out")"
+[[ $(wc -l <"$out/SHA256SUMS") == 5 ]] || fail "expected five release files, made: $(ls "$out")"
 mv "$out" "$files"
 git tag -a -m "osztok $version" "v$version"
 echo "osztok $version: $files; tagged v$version"
