@@ -96,6 +96,9 @@ def report(work, table):
     print("%-44s %7.3f s   plain loop %.3f s   ratio %.2f"
           % ("the worst entry, %d" % WORST, worst["osztok"], worst["plain"],
              worst["osztok"] / worst["plain"]))
+    print("%-44s %7.3f s   native %.3f s   ratio %.2f"
+          % ("the worst entry, osztok.wasm under node", worst["node"], worst["osztok"],
+             worst["node"] / worst["osztok"]))
     small = best(work, "small.json")["osztok"]
     print("%-44s %7.3f s   %.2f us per entry"
           % ("%d small entries (1 to 100)" % SMALL, small, small / SMALL * 1e6))

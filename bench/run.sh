@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds an optimized osztok and the plain loop in build-bench/, times them
-# with hyperfine (whole processes, input from a file, output to /dev/null),
+# Builds an optimized osztok and the plain loop in build-bench/, and the web
+# build's osztok.wasm, times them with hyperfine (whole processes, input from
+# a file, output to /dev/null; the module under node, as the tests run it),
 # takes the peak memory from GNU time, and writes how the cost grows to
 # bench/scaling.tsv and bench/scaling.svg. Every run is bounded by timeout:
 # a program that hangs fails the benchmark. It installs nothing.
@@ -15,10 +16,14 @@ need() {
 need hyperfine hyperfine
 need gnuplot gnuplot-nox
 need python3 python3
+need node nodejs
 [ -x /usr/bin/time ] || { echo "bench/run.sh needs GNU time: install the Debian package time" >&2; exit 1; }
 
 cmake -S bench -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench >/dev/null
+# The web build names the Debian package of any tool it lacks.
+cmake --preset web -B build-bench/web -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-bench/web >/dev/null
 osztok=build-bench/osztok/osztok plain=build-bench/plain work=build-bench/work
 rm -rf $work && mkdir -p $work
 # The inputs, and the numbers of the scaling (see bench.py).
@@ -28,7 +33,8 @@ numbers=$(python3 -B bench/bench.py inputs $work)
 bounded="timeout 300"
 hyperfine --runs 3 --export-json $work/worst.json \
     -n osztok "$bounded $osztok <$work/worst.in >/dev/null" \
-    -n plain "$bounded $plain <$work/worst-plain.in >/dev/null"
+    -n plain "$bounded $plain <$work/worst-plain.in >/dev/null" \
+    -n node "$bounded node tests/wasi.mjs build-bench/web/osztok.wasm <$work/worst.in >/dev/null"
 hyperfine --runs 3 --export-json $work/small.json \
     -n osztok "$bounded $osztok <$work/small.in >/dev/null"
 hyperfine --runs 3 --export-json $work/huge.json \
