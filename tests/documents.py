@@ -170,11 +170,19 @@ def line_at(starts, offset):
 SUMMARY = re.compile(re.escape(text(SUMMARY_HEAD)) + r"\d+" + re.escape(text(SUMMARY_MID)) + r"\d+")
 
 
-def texts_problems(name, prose, shows):
-    """Every quotation is the program's text or one of OTHERS, so that a copy
-    of a text the program no longer writes fails whatever it says; so is
-    every literal in backticks that has a word of the program's texts or a
-    letter beyond ASCII. And the document shows the texts it must."""
+def page_words(source):
+    """The words of the page's buttons and labels, which the documents may
+    quote as they stand in web/osztok.html.in."""
+    with open(os.path.join(source, "web", "osztok.html.in"), encoding="utf-8") as f:
+        return set(re.findall(r"<(?:button|label)\b[^>]*>([^<]+)</", f.read()))
+
+
+def texts_problems(name, prose, shows, others):
+    """Every quotation is the program's text or one of `others` (OTHERS and
+    the page's words), so that a copy of a text the program no longer
+    writes fails whatever it says; so is every literal in backticks that
+    has a word of the program's texts or a letter beyond ASCII. And the
+    document shows the texts it must."""
     flat, starts = flattened(prose)
     said = [(m.start(), next(g for g in m.groups() if g is not None))
             for m in QUOTE.finditer(flat)]
@@ -182,7 +190,7 @@ def texts_problems(name, prose, shows):
              if program_like(m.group(1)) or not m.group(1).isascii()]
     problems = ["%s:%d: quotes %r, which is not the program's text (nor in OTHERS)"
                 % (name, line_at(starts, at), quoted) for at, quoted in sorted(said)
-                if quoted not in QUOTABLE and quoted not in OTHERS and not SUMMARY.fullmatch(quoted)]
+                if quoted not in QUOTABLE and quoted not in others and not SUMMARY.fullmatch(quoted)]
     return problems + ["does not show the program's text %r" % t for t in shows if t not in flat]
 
 
@@ -304,12 +312,13 @@ def comments_problems(path):
 
 
 def check(source, cmd, crlf, name, shows, kind):
+    others = OTHERS | page_words(source)
     path = os.path.join(source, name)
     try:
         blocks, prose = examples_and_prose(path, kind)
     except (OSError, ValueError) as e:
         return [str(e)]
-    problems = texts_problems(name, prose, shows)
+    problems = texts_problems(name, prose, shows, others)
     if name == NOTE:
         problems += too_wide(name, path)
     if not blocks:
