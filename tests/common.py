@@ -197,6 +197,16 @@ def outcome(done, want, ends):
     return problems + (done.stderr_lines() if problems else [])
 
 
+# The platforms that some cases cannot have: Windows, whose program writes
+# CR LF (--crlf), and WebAssembly, whose program is a .wasm module that node
+# runs.
+WINDOWS, WASM = "Windows", "WebAssembly"
+
+
+def platform(cmd, crlf):
+    return WINDOWS if crlf else WASM if cmd[-1].endswith(".wasm") else None
+
+
 def emulated(cmd):
     """Whether the program runs under an emulator, the first of several words."""
     return len(cmd) > 1

@@ -12,8 +12,8 @@ import subprocess
 import sys
 import tempfile
 
-from common import (Fault, Run, Skip, apart, command, emulated, expect, outcome, patience, run,
-                    summarize, type_in)
+from common import (WASM, Fault, Run, Skip, apart, command, emulated, expect, outcome, patience,
+                    platform, run, summarize, type_in)
 from texts import PROMPT as P, QUESTION, WRITE_ERROR, native, report
 
 try:
@@ -36,13 +36,6 @@ HAVE = {
 }
 
 
-def node(cmd):
-    """Whether the program is a WebAssembly module, run by node, which as it
-    starts ignores SIGPIPE and SIGXFSZ, and opens /dev/null on a closed
-    standard descriptor."""
-    return cmd[-1].endswith(".wasm")
-
-
 def needs(what):
     def mark(case):
         case.needs = what
@@ -57,7 +50,7 @@ def full_device(cmd, crlf):
 
 
 def closed_stdout(cmd, crlf):
-    if node(cmd):
+    if platform(cmd, crlf) == WASM:
         return Skip("node opens /dev/null on a closed descriptor 1 as it starts")
     return (run(cmd, DIALOGUE, stdout=subprocess.DEVNULL, preexec=lambda: os.close(1),
                 timeout=WAIT), b"", WRITE_ERROR)
@@ -126,7 +119,7 @@ def file_size_limit_sigxfsz_default(cmd, crlf):
     """As most programs are run: the signal, not the failed write, ends it."""
     if crlf:
         return Skip("Windows has no SIGXFSZ: there a full file is the write error above")
-    if node(cmd):
+    if platform(cmd, crlf) == WASM:
         return Skip("node ignores SIGXFSZ: there a full file is the write error above")
     return file_size_limit(cmd, crlf, DIALOGUE, R12 + P + R12, 100, ignored=False)
 
@@ -180,7 +173,7 @@ def reader_leaves(cmd, crlf, ignore_sigpipe=True):
 def reader_leaves_sigpipe_default(cmd, crlf):
     if crlf:
         return Skip("Windows has no SIGPIPE: there a closed pipe is the write error above")
-    if node(cmd):
+    if platform(cmd, crlf) == WASM:
         return Skip("node ignores SIGPIPE: there a closed pipe is the write error above")
     return reader_leaves(cmd, crlf, ignore_sigpipe=False)
 

@@ -7,7 +7,7 @@ import subprocess
 import sys
 from collections import namedtuple
 
-from common import Skip, command, outcome, run, summarize
+from common import WASM, WINDOWS, Skip, command, outcome, platform, run, summarize
 from texts import COMPLAINT as H, PROMPT as P, READ_ERROR, native, report
 
 R12 = report(12, [2, 3, 4, 6])
@@ -58,15 +58,6 @@ DIRECTORY, CLOSED, NONBLOCKING = "a directory", "closed", "non-blocking"
 # within a minute; and why a platform cannot have it (skip_on, by platform).
 Row = namedtuple("Row", "name given want ends timeout skip_on", defaults=(5, {}))
 SLOW = 60
-
-# The platforms that some rows cannot have: Windows, whose program writes CR
-# LF (--crlf), and WebAssembly, whose program is a .wasm module run by node.
-WINDOWS, WASM = "Windows", "WebAssembly"
-
-
-def platform(cmd, crlf):
-    return WINDOWS if crlf else WASM if cmd[-1].endswith(".wasm") else None
-
 
 ROWS = [
     Row("entry_then_n_ends", b"12\nn\n", P + R12, 0),
