@@ -7,7 +7,7 @@
 
 // "The program has ended." and with a status other than 0; a crash.
 const ENDED = "A program véget ért.";
-const endedWith = (status) => `A program véget ért (kilépési kód: ${status}).`;
+const endedWith = (status) => `A program véget ért (kilépési állapot: ${status}).`;
 const BROKE = "A program váratlanul leállt.";
 
 const byId = (id) => document.getElementById(id);
