@@ -8,9 +8,11 @@ beside the page.
 
 usage: page.py PAGE"""
 
+import itertools
 import json
 import os
 import pathlib
+import re
 import shutil
 import signal
 import sys
@@ -223,6 +225,19 @@ def unfetched_and_quiet(page):
                        if entry["level"] == "SEVERE"]
 
 
+# What in a page could ask for another file or address.
+REFERENCE = re.compile(r"https?://|\b(?:src|href|action|srcset)\s*=|\burl\(|@import|\bimport\s*\(|"
+                       r"importScripts|\bfetch\(|XMLHttpRequest|WebSocket|EventSource")
+
+
+def refers_to_nothing(page):
+    """The page's own text names no other file or address: all it needs is
+    in it."""
+    found = REFERENCE.findall(page.read_text(encoding="utf-8"))
+    return ["the page refers to another file or address: %s" % ", ".join(sorted(set(found)))] \
+        if found else []
+
+
 def browser(screen, profile):
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which("chromium")
@@ -302,7 +317,8 @@ def main():
     # run stopped from outside still closes its browser.
     RemoteConnection.set_timeout(3 * WAIT)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    return summarize(cases(page.as_uri(), str(page.parent)))
+    return summarize(itertools.chain([("refers_to_nothing", refers_to_nothing(page))],
+                                     cases(page.as_uri(), str(page.parent))))
 
 
 if __name__ == "__main__":
