@@ -16,7 +16,8 @@ set(year ${CMAKE_MATCH_2})
 set(month ${CMAKE_MATCH_3})
 set(day ${CMAKE_MATCH_4})
 if(NOT changelog_version STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "The project is ${PROJECT_VERSION}, but CHANGELOG.md names ${changelog_version}")
+  message(FATAL_ERROR "The project is ${PROJECT_VERSION}, but CHANGELOG.md names ${changelog_version}: "
+    "give CHANGELOG.md the heading \"## ${PROJECT_VERSION} (YYYY-MM-DD)\", the release date")
 endif()
 set(OSZTOK_RELEASE_DATE ${year}-${month}-${day})
 

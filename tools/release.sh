@@ -18,6 +18,11 @@
 # commit or the unpacked source tarball, and checks them against DIR's
 # SHA256SUMS; only a checkout can make the source tarball again.
 #
+# It needs what the presets linux-x86_64, linux-aarch64, windows and web
+# need: the cross compilers g++-aarch64-linux-gnu and
+# g++-mingw-w64-x86-64-posix, and clang with the WebAssembly packages, which
+# the web build names as it configures (NEEDS in .ci/run lists them all).
+#
 # The Debian source package for an upload is not made here: it is the one
 # that sbuild makes again with unstable's tools (HACKING.md, Debian).
 set -euo pipefail
@@ -38,15 +43,15 @@ case ${1:-} in
   check=$(cd "$2" && pwd)
   ;;
 '') ;;
-*) fail "usage: bash tools/release.sh [--check DIR]" ;;
+*) echo "usage: bash tools/release.sh [--check DIR]" >&2 && exit 2 ;;
 esac
 git=
 [[ ! -e .git ]] || git=yes
 if [[ -z $check ]]; then
   [[ $git ]] || fail "a release is made from a git checkout; from here, --check DIR checks one"
   [[ -z $(git status --porcelain) ]] || fail "the release is HEAD: commit or stash what git status shows"
-  ! git rev-parse -q --verify "refs/tags/v$version" >/dev/null ||
-    fail "v$version is tagged already; --check DIR checks its files"
+  ! grep -q '^## Unreleased' CHANGELOG.md ||
+    fail "CHANGELOG.md still has its Unreleased heading: make it the release's (HACKING.md, Releasing)"
   files=$(cd .. && pwd)/osztok-$version-release
   [[ ! -e $files ]] || fail "$files is there already"
 fi
@@ -62,9 +67,14 @@ if [[ $git ]]; then
   git clone -q . "$top"
   cmake -S "$top" -B "$work/dist" -DBUILD_TESTING=OFF
   cmake --build "$work/dist" --target dist
-  [[ -f $work/dist/osztok-$version.tar.gz ]] ||
-    fail "HEAD makes $(cd "$work/dist" && echo osztok-*.tar.gz), not osztok-$version.tar.gz:" \
-      "it is past the release commit of $version (check out v$version, or bump the version)"
+  if [[ ! -f $work/dist/osztok-$version.tar.gz ]]; then
+    made=$(cd "$work/dist" && echo osztok-*.tar.gz)
+    [[ $check ]] && fail "HEAD makes $made, not osztok-$version.tar.gz: check out v$version first"
+    fail "HEAD makes $made: it is past the release commit of $version; to release it, bump the" \
+      "version and commit that first (HACKING.md, Releasing)"
+  fi
+  [[ $check ]] || ! git rev-parse -q --verify "refs/tags/v$version" >/dev/null ||
+    fail "v$version is tagged already; --check DIR checks its files"
   cp "$work/dist/osztok-$version.tar.gz" "$out/"
 fi
 for preset in linux-x86_64 linux-aarch64 windows web; do
@@ -92,4 +102,5 @@ fi
 [[ $(wc -l <"$out/SHA256SUMS") == 5 ]] || fail "expected five release files, made: $(ls "$out")"
 mv "$out" "$files"
 git tag -a -m "osztok $version" "v$version"
-echo "osztok $version: $files; tagged v$version"
+echo "osztok $version, tagged v$version: in $files"
+ls -l "$files"
