@@ -33,7 +33,7 @@ def need(text, files=(), folders=(), programs=()):
     given does not exist."""
     gone = ["no such file: %s" % f for f in files if not os.path.isfile(f)] + \
         ["no such folder: %s" % f for f in folders if not os.path.isdir(f)] + \
-        ["no such program: %s" % p for p in programs if not runnable(p)]
+        [unrunnable(p) for p in programs if not runnable(p)]
     if gone:
         usage(text, "; ".join(gone))
 
@@ -43,11 +43,17 @@ def command(args=None, before=""):
     says that the program writes a line end as CR LF. The program may be an
     emulator followed by the real one; each must exist."""
     args, crlf = runner(sys.argv[1:] if args is None else args)
-    missing = [a for a in dict.fromkeys(args[:1] + args[-1:]) if not runnable(a)]
+    missing = [unrunnable(a) for a in dict.fromkeys(args[:1] + args[-1:]) if not runnable(a)]
     if not args or args[0].startswith("-") or missing:
-        usage(before + "[--crlf] [EMULATOR...] PROGRAM",
-              missing and "no such program: %s" % " ".join(missing))
+        usage(before + "[--crlf] [EMULATOR...] PROGRAM", "; ".join(missing))
     return args, crlf
+
+
+def unrunnable(word):
+    """Why `word` names no program that can run."""
+    if os.sep not in word and os.path.isfile(word):
+        return "no program %s on the PATH (the file here is ./%s)" % (word, word)
+    return "no such program: %s" % word
 
 
 def runnable(word):

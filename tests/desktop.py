@@ -153,7 +153,7 @@ def ended(tmux, wait):
 
 
 def main():
-    text = "DESKTOP_FILE [EMULATOR...] PROGRAM"
+    text = "DESKTOP_FILE [--crlf] [EMULATOR...] PROGRAM"
     if len(sys.argv) < 3:
         usage(text)
     entry = sys.argv[1]

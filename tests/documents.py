@@ -334,6 +334,7 @@ def main():
         usage(text)
     source = sys.argv[1]
     need(text, folders=[source])
+    need(text, files=[os.path.join(source, f) for f in ("main.cpp", "web/osztok.html.in")])
     cmd, crlf = command(sys.argv[2:], "SOURCE_DIR ")
     return summarize([(name, lambda name=name, shows=shows, kind=kind:
                        check(source, cmd, crlf, name, shows, kind))

@@ -48,7 +48,7 @@ def main():
     pages = sys.argv[1:]
     if not pages or not all(re.search(r"\.[1-9](\.gz)?$", p) for p in pages):
         usage("PAGE... (each named NAME.1 or NAME.1.gz)")
-    need("PAGE...", files=pages)
+    need("PAGE... (each named NAME.1 or NAME.1.gz)", files=pages)
     return summarize((page, render(page)) for page in pages)
 
 

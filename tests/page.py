@@ -302,13 +302,14 @@ def failure(e):
 def missing():
     """The Debian packages of what is not installed."""
     programs = [("chromium", "chromium"), ("chromedriver", "chromium-driver")]
-    return ([] if webdriver else ["python3-selenium"]) + [
+    return ([] if webdriver else ["python3-selenium (for Debian's /usr/bin/python3; this is %s)"
+                                  % sys.executable]) + [
         package for program, package in programs if not shutil.which(program)]
 
 
 def main():
-    if len(sys.argv) != 2 or not os.path.isfile(sys.argv[1]):
-        usage("PAGE", len(sys.argv) == 2 and "no such page: %s" % sys.argv[1])
+    if len(sys.argv) != 2 or not os.path.isfile(sys.argv[1]) or not sys.argv[1].endswith(".html"):
+        usage("PAGE.html", len(sys.argv) == 2 and "no such page: %s" % sys.argv[1])
     page = pathlib.Path(sys.argv[1]).resolve()
     lacking = missing()
     if lacking:
