@@ -45,7 +45,7 @@ OTHERS = {
     "Összes kibontása…", "Kibontás", "A másik lehetőség", "Alkalmazás", "A Windows megvédte a számítógépet",
     "További információ", "Futtatás mindenképp", "Megnyitás a terminálban",
     "Extract All…", "More info", "Run anyway", "Open in Terminal", "Windows protected your PC",
-    "wrong number format", "the input cannot be read", "the output cannot be written", "igen",
+    "wrong number format", "the input cannot be read", "the output cannot be written", "igen", "gen",
     "Fájlméretkorlát túllépve", "File size limit exceeded",
 }
 
