@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """A dialogue through pipes, as a person would have it: each entry is typed
 only once the prompt is there, each answer once the question is there. A
-program that waits for input with its text still unwritten fails here."""
+program that waits for input with its text still unwritten fails here.
+And Ctrl-C at the prompt, on a Unix: SIGINT ends the program by that
+signal (the shell's status 130), with nothing on standard error."""
 
+import signal
 import subprocess
 import sys
 import tempfile
 
-from common import (Fault, apart, command, emulated, expect, expect_end, patience, show, summarize,
-                    type_in)
+from common import (Fault, Skip, apart, command, emulated, expect, expect_end, patience, platform,
+                    show, summarize, type_in)
 from texts import COMPLAINT as H, PROMPT as P, native, report
 
 WAIT = 5  # seconds for a piece of text to arrive
@@ -16,7 +19,8 @@ WAIT = 5  # seconds for a piece of text to arrive
 
 def main():
     cmd, crlf = command()
-    return summarize([("dialogue_through_pipes", converse(cmd, crlf))])
+    return summarize([("dialogue_through_pipes", converse(cmd, crlf)),
+                      ("ctrl_c_ends_it_by_sigint", lambda: interrupted(cmd, crlf))])
 
 
 def converse(cmd, crlf):
@@ -57,6 +61,32 @@ def converse_into(cmd, crlf, err):
             proc.kill()
         proc.wait()
     return []
+
+
+def interrupted(cmd, crlf):
+    if platform(cmd, crlf):
+        return Skip("on %s Ctrl-C is no SIGINT" % platform(cmd, crlf))
+    wait = WAIT * patience(cmd)
+    # As a shell starts it, with SIGINT at its default, even where this test
+    # runs with it ignored (in the background).
+    proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE,
+                            preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+    try:
+        expect(proc, P, wait)
+        proc.send_signal(signal.SIGINT)
+        status = proc.wait(timeout=wait)
+    except (Fault, subprocess.TimeoutExpired) as e:
+        return [str(e)]
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+        proc.wait()
+        said = proc.stderr.read()
+        for pipe in (proc.stdin, proc.stdout, proc.stderr):
+            pipe.close()
+    problems = [] if status == -signal.SIGINT else ["exit status %d, expected death by SIGINT" % status]
+    return problems + (["unexpected standard error: " + show(said)] if said else [])
 
 
 if __name__ == "__main__":
