@@ -4,8 +4,9 @@ it, it asks for a terminal, its icon is there (at least the 48x48 PNG that
 the icon theme must have), and its own command, run as a desktop runs it in
 a terminal under a UTF-8 locale (here a tmux pane), gives a dialogue whose
 accents read right where luit is on the PATH, and where it is not, starts
-the program after a line that says why the accents are wrong. Either way
-the window stays, with the result, until Enter.
+the program after lines that say why the accents are wrong, whom to ask
+and which package holds luit. Either way the window stays, with the
+result, until Enter.
 
 usage: desktop.py DESKTOP_FILE [EMULATOR...] PROGRAM"""
 
@@ -25,9 +26,12 @@ from texts import ENCODING, PROMPT, SUMMARY_HEAD, SUMMARY_MID
 WAIT = 10  # seconds for each screen to show, times the emulator's patience
 PROMPT_T = PROMPT.decode(ENCODING).strip()
 SUMMARY_T = "2 3 4 6 " + (SUMMARY_HEAD + b"12" + SUMMARY_MID + b"4").decode(ENCODING)
-# The entry's own words, in UTF-8: where luit is missing, and at the end.
-NO_LUIT = ("Az ékezetes betűk hibásan jelennek meg, mert a luit nincs telepítve: "
-           "telepítse a luit csomagot.")
+# The entry's own words, in UTF-8: where luit is missing, each line within
+# a terminal's 80 columns, and at the end.
+NO_LUIT = "\n".join([
+    "A luit nincs telepítve, ezért az ékezetes betűk hibásan jelennek meg.",
+    "Kérje meg a rendszergazdát, hogy telepítse.",
+    "A luit Debian 12-n az x11-utils, újabb kiadásokon a luit csomagban van."])
 PRESS_ENTER = "Az ablak bezárásához nyomja meg az Entert."
 # What each tool is packaged in, for a machine that lacks it.
 PACKAGES = {"tmux": "tmux", "desktop-file-validate": "desktop-file-utils", "sh": "dash",
@@ -97,7 +101,7 @@ def dialogue(argv, path, steps, wait):
     with tempfile.TemporaryDirectory() as work:
         tmux = [shutil.which("tmux"), "-S", os.path.join(work, "socket"), "-u"]
         env = {"PATH": path, "HOME": work, "LANG": "C.UTF-8", "TERM": "xterm-256color"}
-        started = subprocess.run(tmux + ["new-session", "-d", "-x", "100", "-y", "10", "--"] + argv,
+        started = subprocess.run(tmux + ["new-session", "-d", "-x", "80", "-y", "10", "--"] + argv,
                                  env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                  timeout=30)
         if started.returncode != 0:
