@@ -29,8 +29,8 @@ SUMMARY_T = "2 3 4 6 " + (SUMMARY_HEAD + b"12" + SUMMARY_MID + b"4").decode(ENCO
 # The entry's own words, in UTF-8: where luit is missing, each line within
 # a terminal's 80 columns, and at the end.
 NO_LUIT = "\n".join([
-    "A luit nincs telepítve, ezért az ékezetes betűk hibásan jelennek meg.",
-    "Kérje meg a rendszergazdát, hogy telepítse.",
+    "A luit program nincs telepítve, ezért az ékezetes betűk hibásan jelennek meg.",
+    "Kérje meg a tanárát vagy a rendszergazdát, hogy telepítse.",
     "A luit Debian 12-n az x11-utils, újabb kiadásokon a luit csomagban van."])
 PRESS_ENTER = "Az ablak bezárásához nyomja meg az Entert."
 # What each tool is packaged in, for a machine that lacks it.
