@@ -75,8 +75,8 @@ class Page:
             self.driver.get_log(log)
         self.driver.get(self.url)
 
-    def script(self, code):
-        return self.driver.execute_script(code)
+    def script(self, code, *args):
+        return self.driver.execute_script(code, *args)
 
     def transcript(self):
         return self.script("return document.getElementById('output').textContent")
@@ -89,26 +89,37 @@ class Page:
     def focused(self):
         return self.script("return document.activeElement.id")
 
+    def buttons(self):
+        """The ids of the buttons that can be seen."""
+        return self.script("return Array.from(document.querySelectorAll('button'))"
+                           ".filter((b) => b.getClientRects().length > 0).map((b) => b.id)")
+
+    def tap(self, id):
+        self.driver.find_element(By.ID, id).click()
+
     def type(self, *keys):
         """Keys as a user types them: into the element that has the focus."""
         self.driver.switch_to.active_element.send_keys(*keys)
 
+    def until(self, what, wait=WAIT):
+        """Whether `what()` becomes true within `wait` seconds."""
+        try:
+            WebDriverWait(self.driver, wait, poll_frequency=0.05).until(lambda _: what())
+            return True
+        except TimeoutException:
+            return False
+
     def arrives(self, want, wait=WAIT):
         """Problems unless the transcript becomes exactly `want` within `wait`
         seconds: a transcript that goes past it, or stops short, fails."""
-        try:
-            WebDriverWait(self.driver, wait, poll_frequency=0.05).until(
-                lambda _: not want.startswith(self.transcript()) or self.transcript() == want)
-        except TimeoutException:
-            pass
+        self.until(lambda: not want.startswith(self.transcript()) or self.transcript() == want,
+                   wait)
         return differs(self.transcript(), want)
 
     def ends(self):
         """Problems unless the page says the program has ended, and its
         restart button has the focus."""
-        try:
-            WebDriverWait(self.driver, WAIT, poll_frequency=0.05).until(lambda _: self.ended())
-        except TimeoutException:
+        if not self.until(self.ended):
             return ["the page does not say that the program has ended"]
         problems = [] if self.ended() == ENDED else [
             "expected the end line %r, got %r" % (ENDED, self.ended())]
@@ -160,7 +171,7 @@ def worst_entry_with_typing_ahead(page):
 def end_of_input_and_restart(page):
     """Ctrl+D ends the input; Enter on the restart button starts the
     program anew, below the run before, which stays; the button ends the
-    input after what is typed so far."""
+    input after what is typed so far, which stands on a line of its own."""
     problems = page.arrives(P)
     if problems:
         return problems
@@ -178,8 +189,8 @@ def end_of_input_and_restart(page):
     if page.focused() != "input":
         return ["after the restart the input line lacks the focus: %r has it" % page.focused()]
     page.type("7")
-    page.driver.find_element(By.ID, "eof").click()
-    return page.arrives(P + "7" + text(report(7, [])) + "\n") or page.ends()
+    page.tap("eof")
+    return page.arrives(P + "7\n" + text(report(7, [])) + "\n") or page.ends()
 
 
 def long_line_wraps(page):
@@ -204,7 +215,46 @@ def long_line_wraps(page):
     return problems
 
 
-CASES = [dialogue, worst_entry_with_typing_ahead, end_of_input_and_restart, long_line_wraps]
+def every_button_at_hand(page):
+    """Each button that can be seen, tapped, does what its name says:
+    „Küldés” sends the line typed, as Enter does, and the program goes on;
+    it is all that stands beside the field; „Bemenet lezárása”, apart from
+    it, ends the input; „Újraindítás” starts the program anew."""
+    problems = page.arrives(P)
+    if problems:
+        return problems
+    beside = page.script(
+        "const field = document.getElementById('input').getBoundingClientRect();"
+        "return Array.from(document.querySelectorAll('button, a, input, select, textarea'))"
+        ".filter((e) => e.id !== 'input' && e.getClientRects().length > 0).filter((e) => {"
+        "  const r = e.getBoundingClientRect(); return r.bottom > field.top && r.top < field.bottom;"
+        "}).map((e) => e.id)")
+    if beside != ["send"]:
+        problems.append("beside the field stand %r, not the send button alone" % beside)
+    if page.buttons() != ["send", "eof"]:
+        problems.append("the buttons are %r, not send and eof" % page.buttons())
+    if problems:
+        return problems
+    page.type("12")
+    page.tap("send")
+    shown = P + "12\n" + text(report(12, [2, 3, 4, 6]))
+    problems += page.arrives(shown)
+    if page.ended():
+        return problems + ["the send button ended the program"]
+    if page.focused() != "input":
+        problems.append("after a tap on the send button %r has the focus" % page.focused())
+    page.tap("eof")
+    problems += page.arrives(shown + "\n") or page.ends()
+    if problems:
+        return problems
+    if page.buttons() != ["restart"]:
+        problems.append("once the program has ended the buttons are %r" % page.buttons())
+    page.tap("restart")
+    return problems + page.arrives(P)
+
+
+CASES = [dialogue, worst_entry_with_typing_ahead, end_of_input_and_restart, long_line_wraps,
+         every_button_at_hand]
 
 
 def unfetched_and_quiet(page):

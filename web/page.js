@@ -11,10 +11,10 @@ const endedWith = (status) => `A program véget ért (kilépési állapot: ${sta
 const BROKE = "A program váratlanul leállt.";
 
 const byId = (id) => document.getElementById(id);
-const line = byId("line"), input = byId("input");
+const line = byId("line"), input = byId("input"), sendButton = byId("send");
 // The current run's output and end line; earlier runs stay above them.
 let output = byId("output"), ended = byId("ended");
-const eof = byId("eof"), restart = byId("restart");
+const ending = byId("ending"), eof = byId("eof"), restart = byId("restart");
 
 const hex = byId("module").textContent;
 const module = WebAssembly.compile(Uint8Array.from(hex.match(/../g), (h) => parseInt(h, 16)));
@@ -40,7 +40,7 @@ function start() {
     ended.id = "ended";
   }
   ended.hidden = restart.hidden = true;
-  line.hidden = input.disabled = eof.disabled = false;
+  line.hidden = ending.hidden = input.disabled = sendButton.disabled = eof.disabled = false;
   input.focus();
   const decoders = { 1: new TextDecoder("iso-8859-2"), 2: new TextDecoder("iso-8859-2") };
   worker = new Worker(workerUrl);
@@ -78,20 +78,20 @@ function send(text) {
   worker.postMessage(encode(text));
 }
 
-// What is typed so far goes as it is, and then the end of input.
+// What is typed so far goes as a line of its own, and then the end of input.
 function endInput() {
   if (input.value)
-    send(input.value);
+    send(input.value + "\n");
   input.value = "";
   worker.postMessage(null);
-  input.disabled = eof.disabled = true;
+  input.disabled = sendButton.disabled = eof.disabled = true;
 }
 
 function finish(text) {
   worker.terminate();
   ended.textContent = text;
   ended.hidden = restart.hidden = false;
-  line.hidden = true;
+  line.hidden = ending.hidden = true;
   restart.focus();
 }
 
@@ -99,6 +99,7 @@ line.addEventListener("submit", (e) => {
   e.preventDefault();
   send(input.value + "\n");
   input.value = "";
+  input.focus();
 });
 input.addEventListener("keydown", (e) => {
   if (e.ctrlKey && e.key.toLowerCase() === "d") {
