@@ -17,6 +17,7 @@ import shutil
 import signal
 import sys
 import tempfile
+import time
 
 from common import summarize, usage
 from texts import COMPLAINT, ENCODING, PROMPT, report
@@ -34,6 +35,10 @@ except ImportError:
 
 WAIT = 10  # seconds for the page, or an answer of the program, to arrive
 SEARCH = 90  # for the worst entry, a billion candidates, on a slow machine
+PASTE = 60  # for the answers to a paste of 100,000 characters
+# For a tap to be answered while the page shows them: a second or less on
+# a quiet machine, 6 s seen on a busy one; a page that freezes takes minutes.
+TAP = 20
 INT_MAX = 2147483647
 
 
@@ -59,8 +64,15 @@ SCREENS = [
 
 
 def differs(got, want):
-    return [] if got == want else ["the transcript differs", "  got:      %r" % got,
-                                   "  expected: %r" % want]
+    """The difference, around where it starts when the texts are long."""
+    if got == want:
+        return []
+    if len(got) + len(want) < 2000:
+        return ["the transcript differs", "  got:      %r" % got, "  expected: %r" % want]
+    at = next((i for i, (a, b) in enumerate(zip(got, want)) if a != b), min(len(got), len(want)))
+    return ["the transcript differs from character %d on (%d characters, %d expected)"
+            % (at, len(got), len(want)), "  got:      %r" % got[max(0, at - 40):at + 80],
+            "  expected: %r" % want[max(0, at - 40):at + 80]]
 
 
 class Page:
@@ -215,6 +227,37 @@ def long_line_wraps(page):
     return problems
 
 
+def long_paste(page):
+    """100,000 characters of words pasted into the field and sent with
+    Enter are answered in full, a complaint and the prompt for each word,
+    nothing dropped, within PASTE seconds; meanwhile a tap on the field is
+    answered within TAP seconds. The paste sets the field's value, as
+    JavaScript does here."""
+    problems = page.arrives(P)
+    if problems:
+        return problems
+    words = ("alma körte szilva " * 6000)[:100000]
+    page.script("document.getElementById('input').value = arguments[0]", words)
+    page.type(Keys.ENTER)
+    want = P + words + "\n" + (H + P) * len(words.split())
+    begun, slowest = time.monotonic(), 0
+    while time.monotonic() - begun < PASTE:
+        tapped = time.monotonic()
+        page.tap("input")
+        done = page.script("return document.getElementById('output').textContent.length")
+        slowest = max(slowest, time.monotonic() - tapped)
+        if done >= len(want):
+            break
+        time.sleep(0.25)
+    took = time.monotonic() - begun
+    problems = differs(page.transcript(), want)
+    if took >= PASTE:
+        problems.append("not answered in full within %d s" % PASTE)
+    if slowest > TAP:
+        problems.append("a tap took %.1f s to be answered while the answers were shown" % slowest)
+    return problems
+
+
 def every_button_at_hand(page):
     """Each button that can be seen, tapped, does what its name says:
     „Küldés” sends the line typed, as Enter does, and the program goes on;
@@ -254,7 +297,7 @@ def every_button_at_hand(page):
 
 
 CASES = [dialogue, worst_entry_with_typing_ahead, end_of_input_and_restart, long_line_wraps,
-         every_button_at_hand]
+         long_paste, every_button_at_hand]
 
 
 def unfetched_and_quiet(page):

@@ -29,6 +29,9 @@ const latin2 = new Map(Array.from(
 const encode = (text) => Uint8Array.from(text, (c) => (latin2.has(c) ? latin2.get(c) : 0x3f));
 
 let worker = null;
+// What is still to be shown, as [text, kind] pairs, once a frame: a page
+// laid out again for each of a long paste's thousands of answers freezes.
+let pending = [], frame = 0;
 
 function start() {
   if (!ended.hidden) {
@@ -59,22 +62,39 @@ function start() {
 
 // Standard output as plain text; standard error and what was typed marked.
 function show(text, kind) {
-  if (kind) {
-    const span = document.createElement("span");
-    span.className = kind;
-    span.textContent = text;
-    output.append(span);
-  } else if (output.lastChild && output.lastChild.nodeType === Node.TEXT_NODE) {
-    output.lastChild.appendData(text);
-  } else {
-    output.append(text);
-  }
-  line.scrollIntoView({ block: "nearest" });
+  const previous = pending[pending.length - 1];
+  if (previous && previous[1] === kind)
+    previous[0] += text;
+  else
+    pending.push([text, kind]);
+  if (!frame)
+    frame = requestAnimationFrame(flush);
 }
 
-// Typed ahead while the program computes, a line waits in the worker.
+function flush() {
+  cancelAnimationFrame(frame);
+  frame = 0;
+  for (const [text, kind] of pending) {
+    if (kind) {
+      const span = document.createElement("span");
+      span.className = kind;
+      span.textContent = text;
+      output.append(span);
+    } else if (output.lastChild && output.lastChild.nodeType === Node.TEXT_NODE) {
+      output.lastChild.appendData(text);
+    } else {
+      output.append(text);
+    }
+  }
+  pending = [];
+  (line.hidden ? restart : line).scrollIntoView({ block: "nearest" });
+}
+
+// Typed ahead while the program computes, a line waits in the worker;
+// its echo is shown at once.
 function send(text) {
   show(text, "typed");
+  flush();
   worker.postMessage(encode(text));
 }
 
@@ -89,6 +109,7 @@ function endInput() {
 
 function finish(text) {
   worker.terminate();
+  flush();
   ended.textContent = text;
   ended.hidden = restart.hidden = false;
   line.hidden = ending.hidden = true;
