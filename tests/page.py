@@ -40,6 +40,7 @@ PASTE = 60  # for the answers to a paste of 100,000 characters
 # a quiet machine, 6 s seen on a busy one; a page that freezes takes minutes.
 TAP = 20
 INT_MAX = 2147483647
+SOURCE = pathlib.Path(__file__).resolve().parent.parent
 
 
 def text(data):
@@ -47,8 +48,20 @@ def text(data):
 
 
 P, H = text(PROMPT), text(COMPLAINT)
-# The page's own words once the program has ended: "The program has ended."
-ENDED = "A program véget ért."
+
+
+def page_word(name):
+    """One of the page's own words, as web/page.js declares it."""
+    m = re.search(r'^const %s = "([^"]*)";$' % name,
+                  (SOURCE / "web" / "page.js").read_text(encoding="utf-8"), re.M)
+    if not m:
+        raise SystemExit("web/page.js declares no %s" % name)
+    return m.group(1)
+
+
+# "The program has ended." and "The program is computing…".
+ENDED, WORKING = page_word("ENDED"), page_word("WORKING")
+
 
 # Chromium as a test needs it: no traffic of its own, no name resolved, so
 # that nothing can be fetched, and a profile of its own.
@@ -296,8 +309,37 @@ def every_button_at_hand(page):
     return problems + page.arrives(P)
 
 
+def status_while_searching(page):
+    """From the worst entry sent until the program asks again, the status,
+    outside the output and a polite live region, says that the program
+    computes; selecting the whole page for a copy takes none of it; it is
+    gone once the program asks."""
+    problems = page.arrives(P)
+    if problems:
+        return problems
+    page.type("%d" % INT_MAX, Keys.ENTER)
+    if not page.until(lambda: page.script(
+            "return document.getElementById('status').textContent") == WORKING):
+        return ["no status %r while the search runs" % WORKING]
+    where = page.script("const s = document.getElementById('status');"
+                        "return [document.getElementById('output').contains(s),"
+                        "s.getAttribute('role'), s.closest('[role=log]') !== null]")
+    if where != [False, "status", False]:
+        problems.append("the status: in the output, its role, in the log: %r" % where)
+    copied = page.script("const s = getSelection(); s.selectAllChildren(document.body);"
+                         "const copied = s.toString(); s.removeAllRanges(); return copied")
+    if WORKING in copied or "%d" % INT_MAX not in copied:
+        problems.append("selecting the page while the status shows copies %r" % copied)
+    problems += page.arrives(P + "%d\n" % INT_MAX + text(report(INT_MAX, [])), SEARCH)
+    if not page.until(lambda: page.script(
+            "return document.getElementById('status').textContent") == ""):
+        problems.append("the status stays once the program asks: %r" % page.script(
+            "return document.getElementById('status').textContent"))
+    return problems
+
+
 CASES = [dialogue, worst_entry_with_typing_ahead, end_of_input_and_restart, long_line_wraps,
-         long_paste, every_button_at_hand]
+         long_paste, every_button_at_hand, status_while_searching]
 
 
 def unfetched_and_quiet(page):

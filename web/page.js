@@ -9,12 +9,18 @@
 const ENDED = "A program véget ért.";
 const endedWith = (status) => `A program véget ért (kilépési állapot: ${status}).`;
 const BROKE = "A program váratlanul leállt.";
+// "The program is computing…": from a line sent until the program asks again.
+const WORKING = "A program számol…";
+
+// A status shown at once would flash up, and be spoken, after each answer.
+const WORKING_AFTER = 300; // ms
 
 const byId = (id) => document.getElementById(id);
 const line = byId("line"), input = byId("input"), sendButton = byId("send");
 // The current run's output and end line; earlier runs stay above them.
 let output = byId("output"), ended = byId("ended");
 const ending = byId("ending"), eof = byId("eof"), restart = byId("restart");
+const status = byId("status");
 
 const hex = byId("module").textContent;
 const module = WebAssembly.compile(Uint8Array.from(hex.match(/../g), (h) => parseInt(h, 16)));
@@ -32,6 +38,7 @@ let worker = null;
 // What is still to be shown, as [text, kind] pairs, once a frame: a page
 // laid out again for each of a long paste's thousands of answers freezes.
 let pending = [], frame = 0;
+let busy = 0;
 
 function start() {
   if (!ended.hidden) {
@@ -50,6 +57,8 @@ function start() {
   worker.onmessage = ({ data }) => {
     if ("exit" in data)
       finish(data.exit === 0 ? ENDED : endedWith(data.exit));
+    else if (data.waiting)
+      asked();
     else
       show(decoders[data.fd].decode(data.bytes, { stream: true }), data.fd === 2 ? "error" : "");
   };
@@ -90,12 +99,26 @@ function flush() {
   (line.hidden ? restart : line).scrollIntoView({ block: "nearest" });
 }
 
+// The status says the program computes, unless it asks again soon.
+function working() {
+  clearTimeout(busy);
+  busy = setTimeout(() => {
+    status.textContent = WORKING;
+  }, WORKING_AFTER);
+}
+
+function asked() {
+  clearTimeout(busy);
+  status.textContent = "";
+}
+
 // Typed ahead while the program computes, a line waits in the worker;
 // its echo is shown at once.
 function send(text) {
   show(text, "typed");
   flush();
   worker.postMessage(encode(text));
+  working();
 }
 
 // What is typed so far goes as a line of its own, and then the end of input.
@@ -104,12 +127,14 @@ function endInput() {
     send(input.value + "\n");
   input.value = "";
   worker.postMessage(null);
+  working();
   input.disabled = sendButton.disabled = eof.disabled = true;
 }
 
 function finish(text) {
   worker.terminate();
   flush();
+  asked();
   ended.textContent = text;
   ended.hidden = restart.hidden = false;
   line.hidden = ending.hidden = true;
