@@ -2,12 +2,14 @@
 """The page in a real browser, as a user has it: headless Chromium opens it
 from disk with the network cut, the keyboard types into whatever has the
 focus, and the texts are read back with their accents; at a desktop's width
-and at a phone's. Every case also checks that nothing was fetched and that
-the console shows no error. A screenshot of each case at each width goes
-beside the page.
+and at a phone's. Some cases have the page served over http from 127.0.0.1
+with a Content-Security-Policy, as a school's site may serve it. Every case
+also checks that nothing was fetched and that the console shows no error. A
+screenshot of each case at each width goes beside the page.
 
 usage: page.py PAGE"""
 
+import http.server
 import itertools
 import json
 import os
@@ -17,6 +19,7 @@ import shutil
 import signal
 import sys
 import tempfile
+import threading
 import time
 
 from common import summarize, usage
@@ -59,15 +62,25 @@ def page_word(name):
     return m.group(1)
 
 
-# "The program has ended." and "The program is computing…".
+# "The program has ended.", "The program is computing…", and why it cannot run.
 ENDED, WORKING = page_word("ENDED"), page_word("WORKING")
+REASON, NO_WORKER = page_word("REASON"), page_word("NO_WORKER")
 
+
+def needed_policy():
+    """The Content-Security-Policy that the README says the page needs."""
+    m = re.search(r"^Content-Security-Policy: (.+)$",
+                  (SOURCE / "README.md").read_text(encoding="utf-8"), re.M)
+    if not m:
+        raise SystemExit("README.md names no Content-Security-Policy")
+    return m.group(1)
 
 # Chromium as a test needs it: no traffic of its own, no name resolved, so
-# that nothing can be fetched, and a profile of its own.
+# that nothing can be fetched but from the test's own server, and a profile
+# of its own.
 FLAGS = ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
          "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--host-resolver-rules=MAP * ~NOTFOUND"]
+         "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"]
 # A desktop's window, and a phone's screen, 390 CSS pixels wide.
 SCREENS = [
     ("desktop", {"args": ["--window-size=1280,900"]}),
@@ -91,13 +104,17 @@ def differs(got, want):
 class Page:
     """The page in one browser: what it shows, and the keys typed into it."""
 
-    def __init__(self, driver, url):
-        self.driver, self.url = driver, url
+    def __init__(self, driver, url, server):
+        self.driver, self.file, self.server = driver, url, server
+        self.url, self.refusals = url, False
 
-    def open(self):
-        """The page anew, with the logs of what came before it dropped."""
+    def open(self, url=None, scripts=True):
+        """The page anew, from disk or from `url`, with the logs of what
+        came before it dropped."""
+        self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": not scripts})
         for log in ("performance", "browser"):
             self.driver.get_log(log)
+        self.url, self.refusals = url or self.file, False
         self.driver.get(self.url)
 
     def script(self, code, *args):
@@ -113,6 +130,14 @@ class Page:
 
     def focused(self):
         return self.script("return document.activeElement.id")
+
+    def shown(self, id):
+        """Whether the element `id` can be seen: its text, if it has any,
+        is in what the page shows."""
+        return self.script("const e = document.getElementById(arguments[0]);"
+                           "const words = (t) => t.split(/\\s+/).join(' ').trim();"
+                           "return !!e && e.getClientRects().length > 0"
+                           " && words(document.body.innerText).includes(words(e.textContent))", id)
 
     def buttons(self):
         """The ids of the buttons that can be seen."""
@@ -159,6 +184,11 @@ def dialogue(page):
     still there once the program has ended."""
     if page.focused() != "input":
         return ["the input line lacks the focus as the page opens: %r has it" % page.focused()]
+    problems = page.arrives(P)
+    if page.shown("cannot"):
+        problems.append("the program runs, and the page says that it cannot")
+    if problems:
+        return problems
     steps = [  # (what arrives, what is then typed)
         (P, "12"),
         (text(report(12, [2, 3, 4, 6])), "i"),
@@ -338,8 +368,55 @@ def status_while_searching(page):
     return problems
 
 
+def served_with_the_policy(page):
+    """Served over http with the Content-Security-Policy that the README
+    names, the page runs a dialogue, and the console shows no error (a
+    page with no icon of its own would have the browser ask for one)."""
+    page.open(page.server + "/needed")
+    return dialogue(page)
+
+
+# The page where it cannot run: with scripts off, from disk; served with a
+# policy that forbids its scripts; one that lets them run but refuses
+# WebAssembly, or the worker. (name, the policy, what it says is the reason:
+# None for no reason, or what the reason starts with and holds.)
+CANNOT = [
+    ("scripts_off", None, None),
+    ("scripts_forbidden", "default-src 'self'", None),
+    ("module_refused", "default-src 'self'; script-src 'unsafe-inline'; style-src 'unsafe-inline';"
+     " worker-src blob:; img-src data:", (REASON, "WebAssembly")),
+    ("worker_refused", "default-src 'self'; script-src 'unsafe-inline' 'wasm-unsafe-eval';"
+     " style-src 'unsafe-inline'; img-src data:", (NO_WORKER, "")),
+]
+
+
+def cannot_run(name, policy, why):
+    def case(page):
+        if policy is None:
+            page.open(scripts=False)
+        else:
+            page.open(page.server + "/" + name)
+        # A policy's refusals are the browser's to report; nothing else is.
+        page.refusals = True
+        page.until(lambda: page.script("return document.getElementById('reason').textContent"))
+        problems = [] if page.shown("cannot") else ["the page does not say that it cannot run"]
+        problems += ["%s can be seen" % id for id in ("line", "ending") if page.shown(id)]
+        said = page.script("const r = document.getElementById('reason');"
+                           "return r.hidden ? null : r.textContent")
+        if why is None and said is not None:
+            problems.append("it gives the reason %r" % said)
+        if why is not None and not (said and said.startswith(why[0]) and why[1] in said):
+            problems.append("it gives the reason %r, not %r ... %r" % ((said,) + why))
+        return problems
+    case.__name__ = "cannot_run_" + name
+    case.__doc__ = """The page's own text that it cannot run stands, and the
+        field does not; with the reason the page gives, if any."""
+    return case
+
+
 CASES = [dialogue, worst_entry_with_typing_ahead, end_of_input_and_restart, long_line_wraps,
-         long_paste, every_button_at_hand, status_while_searching]
+         long_paste, every_button_at_hand, status_while_searching, served_with_the_policy] + [
+    cannot_run(*row) for row in CANNOT]
 
 
 def unfetched_and_quiet(page):
@@ -357,12 +434,13 @@ def unfetched_and_quiet(page):
             asked.add(message["params"]["request"]["url"])
     problems = ["fetched %s" % url for url in sorted(asked) if not ours(url)]
     return problems + ["console: %s" % entry["message"] for entry in page.driver.get_log("browser")
-                       if entry["level"] == "SEVERE"]
+                       if entry["level"] == "SEVERE" and not (
+                           page.refusals and "Content Security Policy" in entry["message"])]
 
 
-# What in a page could ask for another file or address.
-REFERENCE = re.compile(r"https?://|\b(?:src|href|action|srcset)\s*=|\burl\(|@import|\bimport\s*\(|"
-                       r"importScripts|\bfetch\(|XMLHttpRequest|WebSocket|EventSource")
+# What in a page could ask for another file or address; its icon is empty.
+REFERENCE = re.compile(r"https?://|\b(?:src|href|action|srcset)\s*=(?!\"data:,\")|\burl\(|@import|"
+                       r"\bimport\s*\(|importScripts|\bfetch\(|XMLHttpRequest|WebSocket|EventSource")
 
 
 def refers_to_nothing(page):
@@ -392,7 +470,34 @@ def browser(screen, profile):
     return driver
 
 
-def cases(url, shots):
+def serve(page):
+    """The page over http from 127.0.0.1, on a port that is free: at /needed
+    with the policy that the README names, at /NAME with each policy of
+    CANNOT; nothing else is there."""
+    body = page.read_bytes()
+    policies = dict([("/needed", needed_policy())] +
+                    [("/" + name, policy) for name, policy, _ in CANNOT if policy])
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            if self.path not in policies:
+                self.send_error(404)
+                return
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.send_header("Content-Security-Policy", policies[self.path])
+            self.end_headers()
+            self.wfile.write(body)
+
+        def log_message(self, *_):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def cases(url, server, shots):
     for name, screen in SCREENS:
         with tempfile.TemporaryDirectory() as profile:
             try:
@@ -401,7 +506,7 @@ def cases(url, shots):
                 yield "browser_" + name, ["Chromium did not start: " + failure(e)]
                 continue
             try:
-                page = Page(driver, url)
+                page = Page(driver, url, server)
                 for case in CASES:
                     page.open()
                     problems = case(page) + unfetched_and_quiet(page)
@@ -453,8 +558,13 @@ def main():
     # run stopped from outside still closes its browser.
     RemoteConnection.set_timeout(3 * WAIT)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    return summarize(itertools.chain([("refers_to_nothing", refers_to_nothing(page))],
-                                     cases(page.as_uri(), str(page.parent))))
+    server = serve(page)
+    try:
+        return summarize(itertools.chain([("refers_to_nothing", refers_to_nothing(page))],
+                                         cases(page.as_uri(), "http://127.0.0.1:%d"
+                                               % server.server_address[1], str(page.parent))))
+    finally:
+        server.shutdown()
 
 
 if __name__ == "__main__":

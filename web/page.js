@@ -11,19 +11,34 @@ const endedWith = (status) => `A program véget ért (kilépési állapot: ${sta
 const BROKE = "A program váratlanul leállt.";
 // "The program is computing…": from a line sent until the program asks again.
 const WORKING = "A program számol…";
+// Why the page cannot run the program, below the page's own text that says
+// so: the browser's message, or that it would not start the worker.
+const REASON = "A böngésző hibaüzenete: ";
+const NO_WORKER = "A böngésző nem engedte elindítani a program háttérszálát (Web Worker).";
 
 // A status shown at once would flash up, and be spoken, after each answer.
 const WORKING_AFTER = 300; // ms
+// A program not started by then, with no error either, cannot run here.
+const START_WITHIN = 5000; // ms
+
+// The text that says the page cannot run the program stands in the page
+// for a browser that runs no script; one that does hides it while the
+// program starts, and removes it once the program runs.
+const root = document.documentElement;
+root.classList.add("starting");
+const late = setTimeout(() => root.classList.remove("starting"), START_WITHIN);
 
 const byId = (id) => document.getElementById(id);
 const line = byId("line"), input = byId("input"), sendButton = byId("send");
 // The current run's output and end line; earlier runs stay above them.
 let output = byId("output"), ended = byId("ended");
 const ending = byId("ending"), eof = byId("eof"), restart = byId("restart");
-const status = byId("status");
+const status = byId("status"), cannot = byId("cannot"), reason = byId("reason");
 
 const hex = byId("module").textContent;
-const module = WebAssembly.compile(Uint8Array.from(hex.match(/../g), (h) => parseInt(h, 16)));
+// A browser without WebAssembly rejects this, as one that refuses it does.
+const module = new Promise((resolve) =>
+  resolve(WebAssembly.compile(Uint8Array.from(hex.match(/../g), (h) => parseInt(h, 16)))));
 // A worker's script from the page itself, which works from disk too.
 const workerUrl = URL.createObjectURL(new Blob([byId("worker").textContent],
   { type: "text/javascript" }));
@@ -34,7 +49,7 @@ const latin2 = new Map(Array.from(
   (c, i) => [c, i]));
 const encode = (text) => Uint8Array.from(text, (c) => (latin2.has(c) ? latin2.get(c) : 0x3f));
 
-let worker = null;
+let worker = null, running = false;
 // What is still to be shown, as [text, kind] pairs, once a frame: a page
 // laid out again for each of a long paste's thousands of answers freezes.
 let pending = [], frame = 0;
@@ -53,8 +68,14 @@ function start() {
   line.hidden = ending.hidden = input.disabled = sendButton.disabled = eof.disabled = false;
   input.focus();
   const decoders = { 1: new TextDecoder("iso-8859-2"), 2: new TextDecoder("iso-8859-2") };
-  worker = new Worker(workerUrl);
+  try {
+    worker = new Worker(workerUrl);
+  } catch (e) {
+    cannotRun(REASON + e.message);
+    return;
+  }
   worker.onmessage = ({ data }) => {
+    started();
     if ("exit" in data)
       finish(data.exit === 0 ? ENDED : endedWith(data.exit));
     else if (data.waiting)
@@ -63,10 +84,33 @@ function start() {
       show(decoders[data.fd].decode(data.bytes, { stream: true }), data.fd === 2 ? "error" : "");
   };
   worker.onerror = (e) => {
+    if (!running) {
+      cannotRun(e.message ? REASON + e.message : NO_WORKER);
+      return;
+    }
     console.error(e.message);
     finish(BROKE);
   };
-  module.then((m) => worker.postMessage(m), worker.onerror);
+  module.then((m) => worker.postMessage(m), (e) => cannotRun(REASON + e.message));
+}
+
+function started() {
+  if (running)
+    return;
+  running = true;
+  clearTimeout(late);
+  cannot.hidden = true;
+  root.classList.remove("starting");
+}
+
+function cannotRun(why) {
+  clearTimeout(late);
+  if (worker)
+    worker.terminate();
+  line.hidden = ending.hidden = true;
+  reason.textContent = why;
+  reason.hidden = false;
+  root.classList.remove("starting");
 }
 
 // Standard output as plain text; standard error and what was typed marked.
