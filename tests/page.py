@@ -23,7 +23,7 @@ import threading
 import time
 
 from common import summarize, usage
-from texts import COMPLAINT, ENCODING, PROMPT, report
+from texts import COMPLAINT, ENCODING, PROMPT, QUESTION, report
 
 try:
     from selenium import webdriver
@@ -50,7 +50,7 @@ def text(data):
     return data.decode(ENCODING)
 
 
-P, H = text(PROMPT), text(COMPLAINT)
+P, H, Q = text(PROMPT), text(COMPLAINT), text(QUESTION)
 
 
 def page_word(name):
@@ -143,6 +143,12 @@ class Page:
         """The ids of the buttons that can be seen."""
         return self.script("return Array.from(document.querySelectorAll('button'))"
                            ".filter((b) => b.getClientRects().length > 0).map((b) => b.id)")
+
+    def described(self, id):
+        """The text of the elements that aria-describedby names for `id`."""
+        return self.script("return (document.getElementById(arguments[0])"
+                           ".getAttribute('aria-describedby') || '').split(' ').filter((i) => i)"
+                           ".map((i) => document.getElementById(i).textContent).join(' ')", id)
 
     def tap(self, id):
         self.driver.find_element(By.ID, id).click()
@@ -368,6 +374,40 @@ def status_while_searching(page):
     return problems
 
 
+def heard(page):
+    """What a screen reader has: the field named „Bemenet” and described by
+    what the program asks; what the page speaks holds the program's answers
+    but not the echo of a line typed; once the program has ended, the
+    restart button, which takes the focus, is described by the last line and
+    the end, which the focus would cut. Tab goes from the field to the send
+    button, then to the end of input."""
+    problems = page.arrives(P)
+    name = page.script("return document.getElementById('input').labels[0].textContent")
+    if name != "Bemenet":
+        problems.append("the field is named %r" % name)
+    if not page.until(lambda: page.described("input") == P.strip()):
+        problems.append("the field is described by %r, not the prompt" % page.described("input"))
+    page.type("abc", Keys.ENTER)
+    problems += page.arrives(P + "abc\n" + H + P)
+    if not page.until(lambda: page.described("input") == P.strip()):
+        problems.append("the field is described by %r, not the prompt" % page.described("input"))
+    spoken = page.script("return document.getElementById('spoken').textContent")
+    if "abc" in spoken or H.strip() not in spoken:
+        problems.append("the page speaks %r" % spoken)
+    for key, want in ((Keys.TAB, "send"), (Keys.TAB, "eof"), (Keys.SHIFT + Keys.TAB, "send"),
+                      (Keys.SHIFT + Keys.TAB, "input")):
+        page.type(key)
+        if page.focused() != want:
+            problems.append("the focus is on %r where %r should have it" % (page.focused(), want))
+    if problems:
+        return problems
+    page.type("7", Keys.CONTROL, "d")
+    problems = page.ends()
+    if Q not in page.described("restart") or ENDED not in page.described("restart"):
+        problems.append("the restart button is described by %r" % page.described("restart"))
+    return problems
+
+
 def served_with_the_policy(page):
     """Served over http with the Content-Security-Policy that the README
     names, the page runs a dialogue, and the console shows no error (a
@@ -415,7 +455,7 @@ def cannot_run(name, policy, why):
 
 
 CASES = [dialogue, worst_entry_with_typing_ahead, end_of_input_and_restart, long_line_wraps,
-         long_paste, every_button_at_hand, status_while_searching, served_with_the_policy] + [
+         long_paste, every_button_at_hand, status_while_searching, heard, served_with_the_policy] + [
     cannot_run(*row) for row in CANNOT]
 
 

@@ -18,6 +18,8 @@ const NO_WORKER = "A böngésző nem engedte elindítani a program háttérszál
 
 // A status shown at once would flash up, and be spoken, after each answer.
 const WORKING_AFTER = 300; // ms
+// The most of the program's output spoken at once, in characters.
+const SPOKEN = 2000;
 // A program not started by then, with no error either, cannot run here.
 const START_WITHIN = 5000; // ms
 
@@ -34,6 +36,9 @@ const line = byId("line"), input = byId("input"), sendButton = byId("send");
 let output = byId("output"), ended = byId("ended");
 const ending = byId("ending"), eof = byId("eof"), restart = byId("restart");
 const status = byId("status"), cannot = byId("cannot"), reason = byId("reason");
+// For a screen reader: what the program asks, the last line of a run, and
+// what the program writes, spoken once; the typed echo is not.
+const asks = byId("asks"), last = byId("last"), spoken = byId("spoken");
 
 const hex = byId("module").textContent;
 // A browser without WebAssembly rejects this, as one that refuses it does.
@@ -53,6 +58,8 @@ let worker = null, running = false;
 // What is still to be shown, as [text, kind] pairs, once a frame: a page
 // laid out again for each of a long paste's thousands of answers freezes.
 let pending = [], frame = 0;
+// The line the program has written last, which it asks with.
+let tail = "";
 let busy = 0;
 
 function start() {
@@ -67,6 +74,7 @@ function start() {
   ended.hidden = restart.hidden = true;
   line.hidden = ending.hidden = input.disabled = sendButton.disabled = eof.disabled = false;
   input.focus();
+  tail = asks.textContent = "";
   const decoders = { 1: new TextDecoder("iso-8859-2"), 2: new TextDecoder("iso-8859-2") };
   try {
     worker = new Worker(workerUrl);
@@ -120,6 +128,10 @@ function show(text, kind) {
     previous[0] += text;
   else
     pending.push([text, kind]);
+  if (kind !== "typed") {
+    const at = text.lastIndexOf("\n");
+    tail = at < 0 ? tail + text : text.slice(at + 1);
+  }
   if (!frame)
     frame = requestAnimationFrame(flush);
 }
@@ -127,6 +139,7 @@ function show(text, kind) {
 function flush() {
   cancelAnimationFrame(frame);
   frame = 0;
+  let said = "";
   for (const [text, kind] of pending) {
     if (kind) {
       const span = document.createElement("span");
@@ -138,14 +151,26 @@ function flush() {
     } else {
       output.append(text);
     }
+    if (kind !== "typed")
+      said += text;
   }
   pending = [];
+  if (said.trim()) {
+    // Of a flood, what a listener can take: its last lines.
+    const part = document.createElement("div");
+    part.textContent = said.length > SPOKEN
+      ? said.slice(said.indexOf("\n", said.length - SPOKEN) + 1) : said;
+    spoken.append(part);
+    while (spoken.childNodes.length > 4)
+      spoken.firstChild.remove();
+  }
   (line.hidden ? restart : line).scrollIntoView({ block: "nearest" });
 }
 
 // The status says the program computes, unless it asks again soon.
 function working() {
   clearTimeout(busy);
+  asks.textContent = "";
   busy = setTimeout(() => {
     status.textContent = WORKING;
   }, WORKING_AFTER);
@@ -154,6 +179,7 @@ function working() {
 function asked() {
   clearTimeout(busy);
   status.textContent = "";
+  asks.textContent = tail.trim();
 }
 
 // Typed ahead while the program computes, a line waits in the worker;
@@ -179,6 +205,10 @@ function finish(text) {
   worker.terminate();
   flush();
   asked();
+  // Focus on the restart button cuts what a screen reader says: the
+  // button repeats the last line and the end.
+  const lines = output.textContent.split("\n").filter((l) => l.trim());
+  last.textContent = lines.length ? lines[lines.length - 1] : "";
   ended.textContent = text;
   ended.hidden = restart.hidden = false;
   line.hidden = ending.hidden = true;
