@@ -24,8 +24,9 @@ endif()
 target_compile_options(osztok PRIVATE "SHELL:-mllvm -two-entry-phi-node-folding-threshold=0")
 # No -O when linking, or clang would run wasm-opt itself and drop the
 # function names that asyncify's list needs. The module's data from 4096
-# on: below it the page's worker keeps the frames that asyncify saves.
-target_link_options(osztok PRIVATE -O0 LINKER:--global-base=4096)
+# on: below it the page's worker keeps the frames that asyncify saves, up
+# to the start that the module exports.
+target_link_options(osztok PRIVATE -O0 LINKER:--global-base=4096 LINKER:--export=__global_base)
 
 # Asyncify lets the page's worker leave the program at a read and resume it
 # with the line typed. It rewrites what can reach a read, except what never

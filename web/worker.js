@@ -7,9 +7,9 @@
 
 const SUCCESS = 0, BADF = 8, SPIPE = 70; // WASI's errno values
 const CHARACTER_DEVICE = 2, FD_READ = 2, FD_WRITE = 64; // and fdstat's
-// Where asyncify keeps the frames it saves, a few calls' worth: below the
-// module's data, which the build puts at 4096 (cmake/web.cmake).
-const FRAMES = 16, FRAMES_END = 4096;
+// Where asyncify keeps the frames it saves, a few calls' worth: from here
+// up to the module's data, whose start the module exports.
+const FRAMES = 16;
 
 let program = null;
 const open = new Set([0, 1, 2]);
@@ -76,7 +76,7 @@ const wasi = {
     } else if (!typed.length && !ended) {
       const view = memory();
       view.setUint32(FRAMES, FRAMES + 8, true);
-      view.setUint32(FRAMES + 4, FRAMES_END, true);
+      view.setUint32(FRAMES + 4, program.__global_base.value, true);
       program.asyncify_start_unwind(FRAMES);
       waiting = true;
       return SUCCESS;
