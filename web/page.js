@@ -1,8 +1,8 @@
 // The page as a terminal: what the program writes, read as ISO 8859-2, and
 // each line typed, echoed where it was typed and sent to the program, which
-// runs in a worker (worker.js). The page holds all of it: nothing is
-// fetched, so it works from disk and offline. Both scripts keep to
-// ECMAScript 2015, which the old tablets that schools keep know.
+// runs in a worker (host.js and worker.js). The page holds all of it:
+// nothing is fetched, so it works from disk and offline. The scripts keep
+// to ECMAScript 2015, which the old tablets that schools keep know.
 "use strict";
 
 // "The program has ended." and with a status other than 0; a crash.
@@ -18,9 +18,10 @@ const eof = byId("eof"), restart = byId("restart");
 
 const hex = byId("module").textContent;
 const module = WebAssembly.compile(Uint8Array.from(hex.match(/../g), (h) => parseInt(h, 16)));
-// A worker's script from the page itself, which works from disk too.
-const workerUrl = URL.createObjectURL(new Blob([byId("worker").textContent],
-  { type: "text/javascript" }));
+// A worker's script from the page itself, which works from disk too: the
+// host, then the worker's own part.
+const workerUrl = URL.createObjectURL(new Blob(
+  [byId("host").textContent, byId("worker").textContent], { type: "text/javascript" }));
 
 // The bytes of a typed line: each character's in ISO 8859-2, "?" for one it lacks.
 const latin2 = new Map(Array.from(
