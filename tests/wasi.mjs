@@ -43,6 +43,7 @@ const program = globalThis.wasiHost({
       return e.code;
     }
   },
+  waiting() {},
   exit(status) {
     process.exit(status);
   },

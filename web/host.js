@@ -26,7 +26,8 @@ class Exit {
 
 // One run of the program, whose terminal is `io`: write(fd, bytes) writes
 // all of them and returns nothing, or the name of the error that stopped
-// it ("EPIPE"); exit(status) at the end. What comes from the terminal
+// it ("EPIPE"); waiting() is told each time the program waits for input
+// with none given; exit(status) at the end. What comes from the terminal
 // goes to give(bytes) as it comes, and then end(), or end(error) with the
 // name of the error that a read met.
 function wasiHost(io) {
@@ -48,10 +49,12 @@ function wasiHost(io) {
       io.exit(e.status);
       return;
     }
-    if (waiting)
+    if (waiting) {
       program.asyncify_stop_unwind();
-    else
+      io.waiting();
+    } else {
       io.exit(0);
+    }
   }
 
   function resume() {

@@ -48,7 +48,7 @@ function start() {
   worker.onmessage = ({ data }) => {
     if ("exit" in data)
       finish(data.exit === 0 ? ENDED : endedWith(data.exit));
-    else
+    else if ("fd" in data)
       show(decoders[data.fd].decode(data.bytes, { stream: true }), data.fd === 2 ? "error" : "");
   };
   worker.onerror = (e) => {
