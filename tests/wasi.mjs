@@ -31,7 +31,8 @@ function script(id) {
   return found[1];
 }
 runInThisContext(script("host"), { filename: `${page}: host.js` });
-const module = await WebAssembly.compile(Buffer.from(script("module"), "hex"));
+// In base64, decoded as strictly as the page does it.
+const module = await WebAssembly.compile(Buffer.from(atob(script("module")), "latin1"));
 
 const program = globalThis.wasiHost({
   // Whole, or the name of the error that stopped it.

@@ -16,8 +16,12 @@ const line = byId("line"), input = byId("input");
 let output = byId("output"), ended = byId("ended");
 const eof = byId("eof"), restart = byId("restart");
 
-const hex = byId("module").textContent;
-const module = WebAssembly.compile(Uint8Array.from(hex.match(/../g), (h) => parseInt(h, 16)));
+// The module, in base64, which a loop decodes in milliseconds.
+const moduleText = atob(byId("module").textContent);
+const moduleBytes = new Uint8Array(moduleText.length);
+for (let i = 0; i < moduleText.length; i++)
+  moduleBytes[i] = moduleText.charCodeAt(i);
+const module = WebAssembly.compile(moduleBytes);
 // A worker's script from the page itself, which works from disk too: the
 // host, then the worker's own part.
 const workerUrl = URL.createObjectURL(new Blob(
