@@ -34,7 +34,7 @@ bounded="timeout 300"
 hyperfine --runs 3 --export-json $work/worst.json \
     -n osztok "$bounded $osztok <$work/worst.in >/dev/null" \
     -n plain "$bounded $plain <$work/worst-plain.in >/dev/null" \
-    -n node "$bounded node tests/wasi.mjs build-bench/web/osztok.wasm <$work/worst.in >/dev/null"
+    -n node "$bounded node tests/wasi.mjs build-bench/web/osztok.html <$work/worst.in >/dev/null"
 hyperfine --runs 3 --export-json $work/small.json \
     -n osztok "$bounded $osztok <$work/small.in >/dev/null"
 hyperfine --runs 3 --export-json $work/huge.json \

@@ -1,6 +1,6 @@
-# The web build: the program as a WebAssembly module, osztok.wasm, which the
-# tests run under node, and the page that holds it, osztok.html, which runs
-# it in any browser, offline.
+# The web build: the program as a WebAssembly module, osztok.wasm, and the
+# page that holds it, osztok.html, which runs it in any browser, offline;
+# the tests run the page's module under node, through the page's host.
 if(WIN32)
   # The Windows zip carries the page too, for a Windows that will not start
   # the program: made by a web build of its own, beside this one.
@@ -24,13 +24,14 @@ endif()
 target_compile_options(osztok PRIVATE "SHELL:-mllvm -two-entry-phi-node-folding-threshold=0")
 # No -O when linking, or clang would run wasm-opt itself and drop the
 # function names that asyncify's list needs. The module's data from 4096
-# on: below it the page's worker keeps the frames that asyncify saves.
-target_link_options(osztok PRIVATE -O0 LINKER:--global-base=4096)
+# on: below it the host (web/host.js) keeps the frames that asyncify saves,
+# up to the start that the module exports.
+target_link_options(osztok PRIVATE -O0 LINKER:--global-base=4096 LINKER:--export=__global_base)
 
-# Asyncify lets the page's worker leave the program at a read and resume it
+# Asyncify lets the host leave the program at a read and resume it
 # with the line typed. It rewrites what can reach a read, except what never
 # reads: count, which keeps its speed so, and the C++ library, since the
-# program reads through stdio alone. Node runs the same module.
+# program reads through stdio alone.
 find_program(OSZTOK_WASM_OPT wasm-opt REQUIRED)
 add_custom_command(TARGET osztok POST_BUILD
   COMMAND ${OSZTOK_WASM_OPT} $<TARGET_FILE:osztok> --asyncify
@@ -44,7 +45,7 @@ set(page ${PROJECT_BINARY_DIR}/osztok.html)
 add_custom_command(OUTPUT ${page}
   COMMAND ${CMAKE_COMMAND} -DWEB=${web} -DMODULE=$<TARGET_FILE:osztok> -DPAGE=${page}
     -P ${PROJECT_SOURCE_DIR}/cmake/web_page.cmake
-  DEPENDS osztok ${web}/osztok.html.in ${web}/page.js ${web}/worker.js
+  DEPENDS osztok ${web}/osztok.html.in ${web}/page.js ${web}/host.js ${web}/worker.js
     ${PROJECT_SOURCE_DIR}/cmake/web_page.cmake
   COMMENT "Making the page ${page}" VERBATIM)
 add_custom_target(page ALL DEPENDS ${page})

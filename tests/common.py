@@ -204,13 +204,13 @@ def outcome(done, want, ends):
 
 
 # The platforms that some cases cannot have: Windows, whose program writes
-# CR LF (--crlf), and WebAssembly, whose program is a .wasm module that node
-# runs.
+# CR LF (--crlf), and WebAssembly, whose program is the page's module, which
+# node runs (tests/wasi.mjs PAGE.html).
 WINDOWS, WASM = "Windows", "WebAssembly"
 
 
 def platform(cmd, crlf):
-    return WINDOWS if crlf else WASM if cmd[-1].endswith(".wasm") else None
+    return WINDOWS if crlf else WASM if cmd[-1].endswith(".html") else None
 
 
 def emulated(cmd):

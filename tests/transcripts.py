@@ -111,8 +111,7 @@ ROWS = [
         "'wine client error: recvmsg: Connection reset by peer' before any output",
         WASM: "node opens /dev/null on a closed descriptor 0 as it starts"}),
     Row("read_fails_inside_a_word", NONBLOCKING, P + b"\n", READ_ERROR, skip_on={
-        WINDOWS: "a read from a non-blocking pipe waits there instead of failing",
-        WASM: "the runner opens the program's input anew, and so blocking"}),
+        WINDOWS: "a read from a non-blocking pipe waits there instead of failing"}),
 ]
 
 # A huge input's run may take this much more memory than a short run that

@@ -1,32 +1,72 @@
-// Runs a WASI (preview 1) program under node with this process's standard
-// streams, and exits with its status: node wasi.mjs PROGRAM.wasm [ARGS...]
-import { fstatSync, openSync, readFileSync } from "node:fs";
+// Runs the page's program under node with this process's standard streams,
+// and exits with its status: node wasi.mjs PAGE.html. The module and its
+// host (web/host.js) are taken out of the page, so that what runs is what
+// the page ships, fed as the page feeds it: input as it comes, a read with
+// none given leaving the program until more comes. What node alone needs
+// is here: its descriptors and the exit status.
+import { read, readFileSync, writeSync } from "node:fs";
+import { runInThisContext } from "node:vm";
 import { setFlagsFromString } from "node:v8";
 
 // V8 would run the search, one long call, in its baseline tier throughout,
 // which takes half as long again: optimized from the start instead.
 setFlagsFromString("--no-liftoff");
-// node:wasi is experimental and says so on standard error, which is the
-// program's: that one warning is not passed on.
-const emitWarning = process.emitWarning;
-process.emitWarning = (warning, ...rest) =>
-  rest[0] === "ExperimentalWarning" || (rest[0] && rest[0].type === "ExperimentalWarning")
-    ? undefined : emitWarning.call(process, warning, ...rest);
-const { WASI } = await import("node:wasi");
+// The host's read, called for each kilobyte of a huge input, would be
+// optimized as it runs, which holds some 3 MiB meanwhile that the
+// transcripts would count as the program's: the script stays in V8's
+// first tiers instead, which costs no time that shows.
+setFlagsFromString("--no-opt");
 
-// node:wasi reads descriptor 0 as it is, and one that is non-blocking (a
-// pipe or terminal that a node process has taken) fails a read that must
-// wait: the program's input is opened anew, which blocks. A file keeps its
-// place, and what cannot be opened anew (a socket) stays as it is.
-function input() {
-  try {
-    return fstatSync(0).isFile() ? 0 : openSync("/dev/stdin");
-  } catch {
-    return 0;
-  }
+const page = process.argv[2];
+if (process.argv.length !== 3 || !page.endsWith(".html")) {
+  console.error("usage: node tests/wasi.mjs PAGE.html");
+  process.exit(2);
+}
+const html = readFileSync(page, "utf8");
+// The text of the page's script element of this id.
+function script(id) {
+  const found = html.match(new RegExp(`<script id="${id}"[^>]*>([^]*?)</script>`));
+  if (!found)
+    throw new Error(`${page} holds no script "${id}"`);
+  return found[1];
+}
+runInThisContext(script("host"), { filename: `${page}: host.js` });
+// In base64, decoded as strictly as the page does it.
+const module = await WebAssembly.compile(Buffer.from(atob(script("module")), "latin1"));
+
+const program = globalThis.wasiHost({
+  // Whole, or the name of the error that stopped it.
+  write(fd, bytes) {
+    try {
+      for (let at = 0; at < bytes.length;)
+        at += writeSync(fd, bytes, at);
+    } catch (e) {
+      return e.code;
+    }
+  },
+  waiting() {},
+  exit(status) {
+    process.exit(status);
+  },
+});
+
+// Standard input in chunks as they come, each read in a thread of node's
+// while the program waits. The program has taken all of a chunk when
+// give() returns (it waits for more again, or it has ended), so that one
+// buffer serves every read.
+const chunk = new Uint8Array(65536);
+function feed() {
+  read(0, chunk, 0, chunk.length, null, (error, n) => {
+    if (error) {
+      program.end(error.code);
+    } else if (n === 0) {
+      program.end();
+    } else {
+      program.give(chunk.subarray(0, n));
+      feed();
+    }
+  });
 }
 
-const wasi = new WASI({ version: "preview1", args: process.argv.slice(2), stdin: input() });
-const { instance } = await WebAssembly.instantiate(readFileSync(process.argv[2]),
-  wasi.getImportObject());
-process.exitCode = wasi.start(instance);
+program.start(module);
+feed();

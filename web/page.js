@@ -1,8 +1,8 @@
 // The page as a terminal: what the program writes, read as ISO 8859-2, and
 // each line typed, echoed where it was typed and sent to the program, which
-// runs in a worker (worker.js). The page holds all of it: nothing is
-// fetched, so it works from disk and offline. Both scripts keep to
-// ECMAScript 2015, which the old tablets that schools keep know.
+// runs in a worker (host.js and worker.js). The page holds all of it:
+// nothing is fetched, so it works from disk and offline. The scripts keep
+// to ECMAScript 2015, which the old tablets that schools keep know.
 "use strict";
 
 // "The program has ended." and with a status other than 0; a crash.
@@ -40,13 +40,17 @@ const status = byId("status"), cannot = byId("cannot"), reason = byId("reason");
 // what the program writes, spoken once; the typed echo is not.
 const asks = byId("asks"), last = byId("last"), spoken = byId("spoken");
 
-const hex = byId("module").textContent;
-// A browser without WebAssembly rejects this, as one that refuses it does.
-const module = new Promise((resolve) =>
-  resolve(WebAssembly.compile(Uint8Array.from(hex.match(/../g), (h) => parseInt(h, 16)))));
-// A worker's script from the page itself, which works from disk too.
-const workerUrl = URL.createObjectURL(new Blob([byId("worker").textContent],
-  { type: "text/javascript" }));
+// The module, in base64, which a loop decodes in milliseconds. A browser
+// without WebAssembly rejects the promise, as one that refuses it does.
+const moduleText = atob(byId("module").textContent);
+const moduleBytes = new Uint8Array(moduleText.length);
+for (let i = 0; i < moduleText.length; i++)
+  moduleBytes[i] = moduleText.charCodeAt(i);
+const module = new Promise((resolve) => resolve(WebAssembly.compile(moduleBytes)));
+// A worker's script from the page itself, which works from disk too: the
+// host, then the worker's own part.
+const workerUrl = URL.createObjectURL(new Blob(
+  [byId("host").textContent, byId("worker").textContent], { type: "text/javascript" }));
 
 // The bytes of a typed line: each character's in ISO 8859-2, "?" for one it lacks.
 const latin2 = new Map(Array.from(
@@ -88,7 +92,7 @@ function start() {
       finish(data.exit === 0 ? ENDED : endedWith(data.exit));
     else if (data.waiting)
       asked();
-    else
+    else if ("fd" in data)
       show(decoders[data.fd].decode(data.bytes, { stream: true }), data.fd === 2 ? "error" : "");
   };
   worker.onerror = (e) => {
