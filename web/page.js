@@ -14,7 +14,7 @@ const WORKING = "A program számol…";
 // Why the page cannot run the program, below the page's own text that says
 // so: the browser's message, or that it would not start the worker.
 const REASON = "A böngésző hibaüzenete: ";
-const NO_WORKER = "A böngésző nem engedte elindítani a program háttérszálát (Web Worker).";
+const NO_WORKER = "A böngésző nem tudta elindítani a program háttérszálát (Web Worker).";
 
 // A status shown at once would flash up, and be spoken, after each answer.
 const WORKING_AFTER = 300; // ms
