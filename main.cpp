@@ -14,6 +14,8 @@
 #include <windows.h>
 #endif
 
+// By this name, outside the unnamed namespace, cmake/asyncify.cmake keeps
+// asyncify out of the search; the web build fails if the name is not found.
 int count(int n);
 
 namespace {
