@@ -15,6 +15,10 @@
 #endif
 
 int count(int n);
+// Never inlined, so that each block of the search is a call of its own (see
+// count). Outside the unnamed namespace, by the name that cmake/asyncify.cmake
+// gives to keep asyncify out of the search; the web build fails without it.
+[[gnu::noinline]] int count_between(int n, int from, int to);
 
 namespace {
 
@@ -70,21 +74,36 @@ int main()
 }
 
 // Writes each divisor of n from 2 to n/2 as it is found and returns how many.
-// Every candidate i gets its exact remainder r, with n = q*i + r. Once q <= i,
-// n < i*(i+1), so n/i - n/(i+1) < 1: q falls by at most one per step, and the
-// next remainder is r - q, or r - q + i with q - 1 where that is negative.
-// Then r - q lies within -n..n and r - q + i < 2i <= n: nothing overflows.
+// The candidates go in blocks, each a call of its own: a browser may optimize a
+// function for its next call only, never the call that runs, so that a long
+// search runs optimized after its first few blocks.
 int count(int n)
+{
+    const int block = 1 << 20;  // candidates, about a millisecond's work
+    int s = 0;
+    for (int from = 2; from <= n / 2; from += block)
+        s += count_between(n, from, n / 2 - from < block ? n / 2 : from + block - 1);
+    return s;
+}
+
+// Writes each divisor of n from `from` to `to` as it is found and returns how
+// many. Every candidate i gets its exact remainder r, with n = q*i + r. Once
+// q <= i, n < i*(i+1), so n/i - n/(i+1) < 1: q falls by at most one per step,
+// and the next remainder is r - q, or r - q + i with q - 1 where that is
+// negative. Then r - q lies within -n..n and r - q + i < 2i <= n: nothing
+// overflows. Its one caller, count, gives n and then the range, low end first:
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+int count_between(int n, int from, int to)
 {
     int s = 0;
     const auto found = [&s](int d) {
         ++s;
         std::cout << d << ' ';
     };
-    int i = 2;
+    int i = from;
     int q = 0;
     int r = 0;
-    for (; i <= n / 2; ++i) {
+    for (; i <= to; ++i) {
         q = n / i;
         r = n % i;
         if (r == 0)
@@ -92,7 +111,7 @@ int count(int n)
         if (q <= i)
             break;
     }
-    for (++i; i <= n / 2; ++i) {
+    for (++i; i <= to; ++i) {
         r -= q;
         if (r < 0) {
             --q;

@@ -6,10 +6,12 @@ the figures from their results.
 the scaling, comma-separated: primes (which have no divisor to write, so
 that a search is the search alone) from about 10^4 to 2147483647, evenly
 spaced on a log scale, each entered often enough for a measurable run.
+For bench/page.mjs it writes page-texts.json: what is typed into the page
+and what the page must show.
 
-`report WORK TABLE` prints each figure from hyperfine's JSON and GNU
-time's peaks, best of the runs, and writes the time of one search against
-n to TABLE, tab-separated, for gnuplot.
+`report WORK TABLE` prints each figure from hyperfine's JSON, GNU time's
+peaks and bench/page.mjs's page.json, best of the runs, and writes the
+time of one search against n to TABLE, tab-separated, for gnuplot.
 
 usage: bench.py inputs WORK | bench.py report WORK TABLE"""
 
@@ -20,11 +22,18 @@ import platform
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+import texts  # noqa: E402
+
 WORST = 2147483647
 HUGE = 256 << 20  # bytes in the huge word
 SMALL = 100000  # small entries, 1 to 100, answered i
 POINTS = 12
 WORK = 4 * 10**8  # candidates in each timed run of the scaling, at least one search
+PASTE = 100000  # characters of words pasted into the page
+# What a student might paste: words, each of which the program refuses.
+WORDS = "Egy szám valódi osztói azok a számok, amelyekkel maradék nélkül osztható, " \
+    "kivéve az egyet és önmagát."
 
 
 def usage():
@@ -60,7 +69,21 @@ def write(work, name, data):
         f.write(data)
 
 
+def page_texts():
+    """What bench/page.mjs types and pastes into the page, and what the
+    page must show for it."""
+    def text(data):
+        return data.decode(texts.ENCODING)
+    paste = ((WORDS + " ") * (PASTE // len(WORDS) + 1))[:PASTE]
+    summary = texts.report(WORST, []).split(b"\n")[0]
+    return {"prompt": text(texts.PROMPT), "worst": "%d" % WORST, "summary": text(summary),
+            "paste": paste,
+            "answer": text(texts.COMPLAINT + texts.PROMPT) * len(paste.split())}
+
+
 def inputs(work):
+    with open(os.path.join(work, "page-texts.json"), "w", encoding="utf-8") as f:
+        json.dump(page_texts(), f, ensure_ascii=False)
     write(work, "worst.in", b"%d n\n" % WORST)
     write(work, "worst-plain.in", b"%d\n" % WORST)
     write(work, "small.in", b" i\n".join(b"%d" % (1 + i % 100) for i in range(SMALL)) + b" n\n")
@@ -91,6 +114,23 @@ def peak(work, name):
         return int(f.read().split()[-1])
 
 
+def page(work):
+    """The page's figures from bench/page.mjs, against the native program's
+    runs in the same script."""
+    with open(os.path.join(work, "page.json")) as f:
+        runs = json.load(f)
+    native = min(runs["native"])
+    for name, key in (("first", "first"), ("later", "later")):
+        print("%-44s %7.3f s   native %.3f s   ratio %.2f"
+              % ("the worst entry, the page in Chromium, %s" % name, min(runs[key]), native,
+                 min(runs[key]) / native))
+    name = "a paste of %d characters, phone's width" % PASTE
+    if runs["paste"] is None:
+        print("%-44s   more than %d s" % (name, runs["paste_bound"]))
+    else:
+        print("%-44s %7.3f s" % (name, runs["paste"]))
+
+
 def report(work, table):
     worst = best(work, "worst.json")
     print("%-44s %7.3f s   plain loop %.3f s   ratio %.2f"
@@ -99,6 +139,7 @@ def report(work, table):
     print("%-44s %7.3f s   native %.3f s   ratio %.2f"
           % ("the worst entry, osztok.wasm under node", worst["node"], worst["osztok"],
              worst["node"] / worst["osztok"]))
+    page(work)
     small = best(work, "small.json")["osztok"]
     print("%-44s %7.3f s   %.2f us per entry"
           % ("%d small entries (1 to 100)" % SMALL, small, small / SMALL * 1e6))

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds an optimized osztok and the plain loop in build-bench/, and the web
-# build's osztok.wasm, times them with hyperfine (whole processes, input from
-# a file, output to /dev/null; the module under node, as the tests run it),
-# takes the peak memory from GNU time, and writes how the cost grows to
+# build's osztok.wasm and page, times them with hyperfine (whole processes,
+# input from a file, output to /dev/null; the module under node, as the
+# tests run it) and the page in headless Chromium with bench/page.mjs, takes
+# the peak memory from GNU time, and writes how the cost grows to
 # bench/scaling.tsv and bench/scaling.svg. Every run is bounded by timeout:
 # a program that hangs fails the benchmark. It installs nothing.
 set -e
@@ -28,6 +29,10 @@ osztok=build-bench/osztok/osztok plain=build-bench/plain work=build-bench/work
 rm -rf $work && mkdir -p $work
 # The inputs, and the numbers of the scaling (see bench.py).
 numbers=$(python3 -B bench/bench.py inputs $work)
+
+# The page first, as it names what it lacks (puppeteer-core, Chromium);
+# each of its waits is bounded in it, and the whole here.
+timeout 900 node bench/page.mjs build-bench/web/osztok.html $osztok $work
 
 # Each run may take 300 s at most; hyperfine fails on a run that fails.
 bounded="timeout 300"

@@ -28,17 +28,14 @@ target_compile_options(osztok PRIVATE "SHELL:-mllvm -two-entry-phi-node-folding-
 # up to the start that the module exports.
 target_link_options(osztok PRIVATE -O0 LINKER:--global-base=4096 LINKER:--export=__global_base)
 
-# Asyncify lets the host leave the program at a read and resume it
-# with the line typed. It rewrites what can reach a read, except what never
-# reads: count, which keeps its speed so, and the C++ library, since the
-# program reads through stdio alone.
+# Asyncify, and wasm-opt's optimizations: see cmake/asyncify.cmake.
 find_program(OSZTOK_WASM_OPT wasm-opt REQUIRED)
 add_custom_command(TARGET osztok POST_BUILD
-  COMMAND ${OSZTOK_WASM_OPT} $<TARGET_FILE:osztok> --asyncify
-    --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read
-    "--pass-arg=asyncify-removelist@count(int),std::*"
-    -O2 --strip-debug --strip-producers -o $<TARGET_FILE:osztok>
+  COMMAND ${CMAKE_COMMAND} -DWASM_OPT=${OSZTOK_WASM_OPT} -DMODULE=$<TARGET_FILE:osztok>
+    -P ${PROJECT_SOURCE_DIR}/cmake/asyncify.cmake
   VERBATIM)
+# A change to it links the module anew, and so runs it again.
+set_property(TARGET osztok APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/asyncify.cmake)
 
 set(web ${PROJECT_SOURCE_DIR}/web)
 set(page ${PROJECT_BINARY_DIR}/osztok.html)
