@@ -8,8 +8,11 @@ import { read, readFileSync, writeSync } from "node:fs";
 import { runInThisContext } from "node:vm";
 import { setFlagsFromString } from "node:v8";
 
-// V8 would run the search, one long call, in its baseline tier throughout,
-// which takes half as long again: optimized from the start instead.
+// The module compiled once, optimized, before it runs: in the baseline
+// tier V8 would optimize it later, while a huge input is read, and hold
+// some 4 MiB more than a short run does, which the transcripts would count
+// as the program's. The page's browser starts in the baseline tier, which
+// the benchmark measures there.
 setFlagsFromString("--no-liftoff");
 // The host's read, called for each kilobyte of a huge input, would be
 // optimized as it runs, which holds some 3 MiB meanwhile that the
