@@ -587,7 +587,11 @@ async function* cases(engineName, url, shots) {
       try {
         yield [name, await within(CASE_LIMIT, (async () => {
           await page.open();
-          const problems = [...await test(page), ...await page.heard()];
+          // A window that cannot be made as narrow as a phone tests nothing.
+          const wide = await page.js("innerWidth");
+          const problems = wide === screen.width ? [] : [
+            `the page is ${wide} px wide, not the ${width}'s ${screen.width}`];
+          problems.push(...await test(page), ...await page.heard());
           await settledScreenshot(page, path.join(shots, `page-${engineName}-${width}-${test.name}.png`));
           return problems;
         })(), `the browser stopped answering: the case took more than ${CASE_LIMIT} s`)];
