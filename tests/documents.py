@@ -172,9 +172,12 @@ SUMMARY = re.compile(re.escape(text(SUMMARY_HEAD)) + r"\d+" + re.escape(text(SUM
 
 def page_words(source):
     """The words of the page's buttons and labels, which the documents may
-    quote as they stand in web/osztok.html.in."""
+    quote as they stand in web/osztok.html.in, and the texts that its
+    script shows, as web/page.js declares them."""
     with open(os.path.join(source, "web", "osztok.html.in"), encoding="utf-8") as f:
-        return set(re.findall(r"<(?:button|label)\b[^>]*>([^<]+)</", f.read()))
+        words = set(re.findall(r"<(?:button|label)\b[^>]*>([^<]+)</", f.read()))
+    with open(os.path.join(source, "web", "page.js"), encoding="utf-8") as f:
+        return words | set(re.findall(r'^const [A-Z_]+ = "([^"]+)";$', f.read(), re.M))
 
 
 def texts_problems(name, prose, shows, others):
@@ -334,7 +337,8 @@ def main():
         usage(text)
     source = sys.argv[1]
     need(text, folders=[source])
-    need(text, files=[os.path.join(source, f) for f in ("main.cpp", "web/osztok.html.in")])
+    need(text, files=[os.path.join(source, f)
+                      for f in ("main.cpp", "web/osztok.html.in", "web/page.js")])
     cmd, crlf = command(sys.argv[2:], "SOURCE_DIR ")
     return summarize([(name, lambda name=name, shows=shows, kind=kind:
                        check(source, cmd, crlf, name, shows, kind))

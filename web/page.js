@@ -9,15 +9,41 @@
 const ENDED = "A program véget ért.";
 const endedWith = (status) => `A program véget ért (kilépési állapot: ${status}).`;
 const BROKE = "A program váratlanul leállt.";
+// "The program is computing…": from a line sent until the program asks again.
+const WORKING = "A program számol…";
+// Why the page cannot run the program, below the page's own text that says
+// so: the browser's message, or that it would not start the worker.
+const REASON = "A böngésző hibaüzenete: ";
+const NO_WORKER = "A böngésző nem engedte elindítani a program háttérszálát (Web Worker).";
+
+// A status shown at once would flash up, and be spoken, after each answer.
+const WORKING_AFTER = 300; // ms
+// The most of the program's output spoken at once, in characters.
+const SPOKEN = 2000;
+// A program not started by then, with no error either, cannot run here.
+const START_WITHIN = 5000; // ms
+
+// The text that says the page cannot run the program stands in the page
+// for a browser that runs no script; one that does hides it while the
+// program starts, and removes it once the program runs.
+const root = document.documentElement;
+root.classList.add("starting");
+const late = setTimeout(() => root.classList.remove("starting"), START_WITHIN);
 
 const byId = (id) => document.getElementById(id);
-const line = byId("line"), input = byId("input");
+const line = byId("line"), input = byId("input"), sendButton = byId("send");
 // The current run's output and end line; earlier runs stay above them.
 let output = byId("output"), ended = byId("ended");
-const eof = byId("eof"), restart = byId("restart");
+const ending = byId("ending"), eof = byId("eof"), restart = byId("restart");
+const status = byId("status"), cannot = byId("cannot"), reason = byId("reason");
+// For a screen reader: what the program asks, the last line of a run, and
+// what the program writes, spoken once; the typed echo is not.
+const asks = byId("asks"), last = byId("last"), spoken = byId("spoken");
 
 const hex = byId("module").textContent;
-const module = WebAssembly.compile(Uint8Array.from(hex.match(/../g), (h) => parseInt(h, 16)));
+// A browser without WebAssembly rejects this, as one that refuses it does.
+const module = new Promise((resolve) =>
+  resolve(WebAssembly.compile(Uint8Array.from(hex.match(/../g), (h) => parseInt(h, 16)))));
 // A worker's script from the page itself, which works from disk too.
 const workerUrl = URL.createObjectURL(new Blob([byId("worker").textContent],
   { type: "text/javascript" }));
@@ -28,7 +54,13 @@ const latin2 = new Map(Array.from(
   (c, i) => [c, i]));
 const encode = (text) => Uint8Array.from(text, (c) => (latin2.has(c) ? latin2.get(c) : 0x3f));
 
-let worker = null;
+let worker = null, running = false;
+// What is still to be shown, as [text, kind] pairs, once a frame: a page
+// laid out again for each of a long paste's thousands of answers freezes.
+let pending = [], frame = 0;
+// The line the program has written last, which it asks with.
+let tail = "";
+let busy = 0;
 
 function start() {
   if (!ended.hidden) {
@@ -40,58 +72,147 @@ function start() {
     ended.id = "ended";
   }
   ended.hidden = restart.hidden = true;
-  line.hidden = input.disabled = eof.disabled = false;
+  line.hidden = ending.hidden = input.disabled = sendButton.disabled = eof.disabled = false;
   input.focus();
+  tail = asks.textContent = "";
   const decoders = { 1: new TextDecoder("iso-8859-2"), 2: new TextDecoder("iso-8859-2") };
-  worker = new Worker(workerUrl);
+  try {
+    worker = new Worker(workerUrl);
+  } catch (e) {
+    // WebKit refuses it here, where the others send an error event.
+    cannotRun(`${NO_WORKER} ${REASON}${e.message}`);
+    return;
+  }
   worker.onmessage = ({ data }) => {
+    started();
     if ("exit" in data)
       finish(data.exit === 0 ? ENDED : endedWith(data.exit));
+    else if (data.waiting)
+      asked();
     else
       show(decoders[data.fd].decode(data.bytes, { stream: true }), data.fd === 2 ? "error" : "");
   };
   worker.onerror = (e) => {
+    if (!running) {
+      cannotRun(e.message ? REASON + e.message : NO_WORKER);
+      return;
+    }
     console.error(e.message);
     finish(BROKE);
   };
-  module.then((m) => worker.postMessage(m), worker.onerror);
+  module.then((m) => worker.postMessage(m), (e) => cannotRun(REASON + e.message));
+}
+
+function started() {
+  if (running)
+    return;
+  running = true;
+  clearTimeout(late);
+  cannot.hidden = true;
+  root.classList.remove("starting");
+}
+
+function cannotRun(why) {
+  clearTimeout(late);
+  if (worker)
+    worker.terminate();
+  line.hidden = ending.hidden = true;
+  reason.textContent = why;
+  reason.hidden = false;
+  root.classList.remove("starting");
 }
 
 // Standard output as plain text; standard error and what was typed marked.
 function show(text, kind) {
-  if (kind) {
-    const span = document.createElement("span");
-    span.className = kind;
-    span.textContent = text;
-    output.append(span);
-  } else if (output.lastChild && output.lastChild.nodeType === Node.TEXT_NODE) {
-    output.lastChild.appendData(text);
-  } else {
-    output.append(text);
+  const previous = pending[pending.length - 1];
+  if (previous && previous[1] === kind)
+    previous[0] += text;
+  else
+    pending.push([text, kind]);
+  if (kind !== "typed") {
+    const at = text.lastIndexOf("\n");
+    tail = at < 0 ? tail + text : text.slice(at + 1);
   }
-  line.scrollIntoView({ block: "nearest" });
+  if (!frame)
+    frame = requestAnimationFrame(flush);
 }
 
-// Typed ahead while the program computes, a line waits in the worker.
+function flush() {
+  cancelAnimationFrame(frame);
+  frame = 0;
+  let said = "";
+  for (const [text, kind] of pending) {
+    if (kind) {
+      const span = document.createElement("span");
+      span.className = kind;
+      span.textContent = text;
+      output.append(span);
+    } else if (output.lastChild && output.lastChild.nodeType === Node.TEXT_NODE) {
+      output.lastChild.appendData(text);
+    } else {
+      output.append(text);
+    }
+    if (kind !== "typed")
+      said += text;
+  }
+  pending = [];
+  if (said.trim()) {
+    // Of a flood, what a listener can take: its last lines.
+    const part = document.createElement("div");
+    part.textContent = said.length > SPOKEN
+      ? said.slice(said.indexOf("\n", said.length - SPOKEN) + 1) : said;
+    spoken.append(part);
+    while (spoken.childNodes.length > 4)
+      spoken.firstChild.remove();
+  }
+  (line.hidden ? restart : line).scrollIntoView({ block: "nearest" });
+}
+
+// The status says the program computes, unless it asks again soon.
+function working() {
+  clearTimeout(busy);
+  asks.textContent = "";
+  busy = setTimeout(() => {
+    status.textContent = WORKING;
+  }, WORKING_AFTER);
+}
+
+function asked() {
+  clearTimeout(busy);
+  status.textContent = "";
+  asks.textContent = tail.trim();
+}
+
+// Typed ahead while the program computes, a line waits in the worker;
+// its echo is shown at once.
 function send(text) {
   show(text, "typed");
+  flush();
   worker.postMessage(encode(text));
+  working();
 }
 
-// What is typed so far goes as it is, and then the end of input.
+// What is typed so far goes as a line of its own, and then the end of input.
 function endInput() {
   if (input.value)
-    send(input.value);
+    send(input.value + "\n");
   input.value = "";
   worker.postMessage(null);
-  input.disabled = eof.disabled = true;
+  working();
+  input.disabled = sendButton.disabled = eof.disabled = true;
 }
 
 function finish(text) {
   worker.terminate();
+  flush();
+  asked();
+  // Focus on the restart button cuts what a screen reader says: the
+  // button repeats the last line and the end.
+  const lines = output.textContent.split("\n").filter((l) => l.trim());
+  last.textContent = lines.length ? lines[lines.length - 1] : "";
   ended.textContent = text;
   ended.hidden = restart.hidden = false;
-  line.hidden = true;
+  line.hidden = ending.hidden = true;
   restart.focus();
 }
 
@@ -99,6 +220,7 @@ line.addEventListener("submit", (e) => {
   e.preventDefault();
   send(input.value + "\n");
   input.value = "";
+  input.focus();
 });
 input.addEventListener("keydown", (e) => {
   if (e.ctrlKey && e.key.toLowerCase() === "d") {

@@ -79,6 +79,7 @@ const wasi = {
       view.setUint32(FRAMES + 4, FRAMES_END, true);
       program.asyncify_start_unwind(FRAMES);
       waiting = true;
+      postMessage({ waiting: true }); // the program asks: the page says so
       return SUCCESS;
     }
     let n = 0;
