@@ -831,15 +831,16 @@ function recorder(requests) {
   });
 }
 
-// A browser and all it started, killed: it runs in a process group of its own.
+// A browser and all it started, killed: it runs in a process group of its
+// own, which may outlive the process that started it.
 function kill(child) {
   live.delete(child);
-  if (!child || child.exitCode !== null || child.signalCode !== null)
+  if (!child)
     return;
   try {
     process.kill(-child.pid, "SIGKILL");
   } catch {
-    child.kill("SIGKILL");
+    // the group is gone already
   }
 }
 
