@@ -83,7 +83,8 @@ function start() {
   try {
     worker = new Worker(workerUrl);
   } catch (e) {
-    cannotRun(REASON + e.message);
+    // WebKit refuses it here, where the others send an error event.
+    cannotRun(`${NO_WORKER} ${REASON}${e.message}`);
     return;
   }
   worker.onmessage = ({ data }) => {
