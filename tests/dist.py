@@ -2,8 +2,8 @@
 """The source tarball that `cmake --build BUILD --target dist` writes holds
 exactly the files of the commit but Debian's packaging, 0644 or 0755 and
 folders 0755, and is the same bytes from two clones under folders named
-build-x, made under the umasks 022 and 077. Past a release commit it
-holds VERSION too, the version it is named for.
+build-x, made under the umasks 022 and 077. It holds VERSION too, the
+version it is named for, which a build of it takes.
 
 usage: dist.py CMAKE SOURCE_DIR TARBALL_NAME"""
 
@@ -41,12 +41,11 @@ def members(tarball, name):
                 problems.append("mode %o: %s" % (m.mode, m.name))
             if m.isfile():
                 files.add(m.name.split("/", 1)[1])
-        if "-" in version:  # past a release
-            said = tar.extractfile("osztok-%s/VERSION" % version).read() \
-                if "VERSION" in files else b"nothing"
-            if said != version.encode() + b"\n":
-                problems.append("VERSION says %r, not %s" % (said, version))
-            files.discard("VERSION")
+        said = tar.extractfile("osztok-%s/VERSION" % version).read() \
+            if "VERSION" in files else b"nothing"
+        if said != version.encode() + b"\n":
+            problems.append("VERSION says %r, not %s" % (said, version))
+        files.discard("VERSION")
     return files, problems
 
 
