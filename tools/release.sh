@@ -26,25 +26,27 @@
 # The Debian source package for an upload is not made here: it is the one
 # that sbuild makes again with unstable's tools (HACKING.md, Debian).
 set -euo pipefail
-cd "$(dirname "$0")/.."
 fail() {
   echo "tools/release.sh: $*" >&2
   exit 1
 }
+# DIR as the caller named it, from where the caller stands.
+check=
+case ${1:-} in
+--check)
+  [[ ${2:-} ]] || fail "--check needs the folder of the release files and their SHA256SUMS"
+  check=$(realpath -m -- "$2")
+  [[ -f $check/SHA256SUMS ]] || fail "--check: no $check/SHA256SUMS: name the folder of the release files"
+  ;;
+'') ;;
+*) echo "usage: bash tools/release.sh [--check DIR]" >&2 && exit 2 ;;
+esac
+cd "$(dirname "$0")/.."
 for tool in aarch64-linux-gnu-g++:g++-aarch64-linux-gnu x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix; do
   command -v "${tool%%:*}" >/dev/null || fail "needs ${tool%%:*}: install the Debian package ${tool#*:}"
 done
 # The web build names what it lacks as it configures.
 version=$(sed -n 's/^project(osztok VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-check=
-case ${1:-} in
---check)
-  [[ -f ${2:-}/SHA256SUMS ]] || fail "--check needs the folder of the release files and their SHA256SUMS"
-  check=$(cd "$2" && pwd)
-  ;;
-'') ;;
-*) echo "usage: bash tools/release.sh [--check DIR]" >&2 && exit 2 ;;
-esac
 git=
 [[ ! -e .git ]] || git=yes
 if [[ -z $check ]]; then
