@@ -1,9 +1,8 @@
 # shellcheck shell=bash
 # What the jobs of .ci/run share. Sourced by it; runs nothing by itself.
 
-# sbuild's chroots and the minimal testbeds, made by mmdebstrap once per
-# release where sbuild would find them by name (RELEASE-amd64.tar), and
-# made again after a week.
+# sbuild's chroots and minimal testbeds, made by mmdebstrap once per release
+# where sbuild finds them by name (RELEASE-amd64.tar), again after a week.
 cache=$HOME/.cache/sbuild
 
 ## The machine
