@@ -3,7 +3,8 @@
 exactly the files of the commit but Debian's packaging, 0644 or 0755 and
 folders 0755, and is the same bytes from two clones under folders named
 build-x, made under the umasks 022 and 077. It holds VERSION too, the
-version it is named for, which a build of it takes.
+version it is named for, which a build of it takes. A commit that changes
+debian/ alone leaves it as it was, name and bytes: it is Debian's.
 
 usage: dist.py CMAKE SOURCE_DIR TARBALL_NAME"""
 
@@ -17,11 +18,19 @@ import tempfile
 from common import Skip, need, step, summarize, usage
 
 
-def tarball(cmake, source, work, umask):
-    """The tarball made in a fresh clone of `source` under `umask`."""
-    clone = os.path.join(work, "build-x", "umask-%03o" % umask, "osztok")
+def tarball(cmake, source, work, umask, packaging=False):
+    """The tarball made in a fresh clone of `source` under `umask`, with a
+    commit on top that changes debian/ alone if `packaging`."""
+    clone = os.path.join(work, "build-x", "umask-%03o%s" % (umask, "-debian" * packaging), "osztok")
     build = os.path.join(clone, "build")
     step(["git", "clone", "-q", source, clone], umask)
+    if packaging:
+        os.makedirs(os.path.join(clone, "debian"), exist_ok=True)
+        with open(os.path.join(clone, "debian", "packaging-only"), "w") as f:
+            f.write("a change to the packaging alone\n")
+        step(["git", "-C", clone, "add", "debian"])
+        step(["git", "-C", clone, "-c", "user.name=dist.py", "-c", "user.email=dist@osztok.invalid",
+              "commit", "-q", "-m", "Packaging only"])
     step([cmake, "-S", clone, "-B", build, "-DBUILD_TESTING=OFF"], umask)
     step([cmake, "--build", build, "--target", "dist"], umask)
     (made,) = [os.path.join(build, f) for f in os.listdir(build) if f.endswith(".tar.gz")]
@@ -68,6 +77,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         try:
             (name, one), (other, two) = (tarball(cmake, source, work, u) for u in (0o022, 0o077))
+            packaged = tarball(cmake, source, work, 0o022, packaging=True)
         except RuntimeError as e:
             return summarize([("tarball_from_two_clones", str(e).splitlines())])
     files, problems = members(one, name)
@@ -79,6 +89,9 @@ def main():
         ("tarball_holds_the_commit_but_debian", problems),
         ("tarball_from_two_clones", [] if (name, one) == (other, two)
          else ["%s differs between umask 022 and 077" % name]),
+        ("debian_commit_moves_nothing", [] if packaged == (name, one)
+         else ["a commit that changes debian/ alone makes %s, not %s as before" % (packaged[0], name)]
+         if packaged[0] != name else ["a commit that changes debian/ alone changes %s" % name]),
     ])
 
 
