@@ -6,7 +6,8 @@
 # version that CMakeLists.txt and CHANGELOG.md name, and tags HEAD vX.Y.Z.
 # Beside this checkout it leaves only osztok-X.Y.Z-release/, with the files
 # and SHA256SUMS over them:
-#   osztok-X.Y.Z.tar.gz               the source, by git archive, without debian/
+#   osztok-X.Y.Z.tar.gz               the source, by git archive, without debian/,
+#                                     with VERSION, which says X.Y.Z to its builds
 #   osztok-X.Y.Z-linux-x86_64.tar.gz  the static Linux programs, one folder each
 #   osztok-X.Y.Z-linux-aarch64.tar.gz
 #   osztok-X.Y.Z-win64.zip            the Windows build, its files at its root
