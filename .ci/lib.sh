@@ -103,10 +103,11 @@ SBUILD=(sbuild --verbose --chroot-mode=unshare -d unstable)
 sbuild_in() {
   local release=$1 out=$2
   shift 2
-  rm -rf "$out"
-  mkdir -p "$out"
+  fresh "$out"
   local source=${*: -1}
   [[ $source == /* ]] || set -- "${@:1:$#-1}" "$PWD/$source"
+  # The autopkgtest unpacks sbuild's source package here; a -2 brings no orig.
+  cp "${source%/*}"/osztok_*.orig.tar.* "$out"
   (cd "$out" && "${SBUILD[@]}" -c "$cache/$release-amd64.tar" "$@")
   cp "$(echo "$out"/osztok_*Z.build)" "$out/build.log"
 }
@@ -124,10 +125,9 @@ sbuild_passed() {
   done
 }
 
-# The autopkgtest as sbuild runs it, as root, in a minimal testbed of the
-# release brought up to date first. Not autopkgtest's own -U, whose tee of
-# apt's output reopens its standard error and truncates it where that is a
-# file.
+# The autopkgtest as sbuild runs it, as root, in the release's minimal
+# testbed brought up to date first; not by autopkgtest's -U, whose tee of
+# apt's output reopens standard error and truncates it where it is a file.
 autopkgtest_in() {
   printf '%s\n' --run-autopkgtest --autopkgtest-root-arg= \
     "--autopkgtest-opt=--setup-commands=apt-get update -q && apt-get dist-upgrade -y -q" \
