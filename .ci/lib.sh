@@ -1,9 +1,8 @@
 # shellcheck shell=bash
 # What the jobs of .ci/run share. Sourced by it; runs nothing by itself.
 
-# sbuild's chroots and the minimal testbeds, made by mmdebstrap once per
-# release where sbuild would find them by name (RELEASE-amd64.tar), and
-# made again after a week.
+# sbuild's chroots and minimal testbeds, made by mmdebstrap once per release
+# where sbuild finds them by name (RELEASE-amd64.tar), again after a week.
 cache=$HOME/.cache/sbuild
 
 ## The machine
@@ -104,10 +103,11 @@ SBUILD=(sbuild --verbose --chroot-mode=unshare -d unstable)
 sbuild_in() {
   local release=$1 out=$2
   shift 2
-  rm -rf "$out"
-  mkdir -p "$out"
+  fresh "$out"
   local source=${*: -1}
   [[ $source == /* ]] || set -- "${@:1:$#-1}" "$PWD/$source"
+  # The autopkgtest unpacks sbuild's source package here; a -2 brings no orig.
+  cp "${source%/*}"/osztok_*.orig.tar.* "$out"
   (cd "$out" && "${SBUILD[@]}" -c "$cache/$release-amd64.tar" "$@")
   cp "$(echo "$out"/osztok_*Z.build)" "$out/build.log"
 }
@@ -125,10 +125,9 @@ sbuild_passed() {
   done
 }
 
-# The autopkgtest as sbuild runs it, as root, in a minimal testbed of the
-# release brought up to date first. Not autopkgtest's own -U, whose tee of
-# apt's output reopens its standard error and truncates it where that is a
-# file.
+# The autopkgtest as sbuild runs it, as root, in the release's minimal
+# testbed brought up to date first; not by autopkgtest's -U, whose tee of
+# apt's output reopens standard error and truncates it where it is a file.
 autopkgtest_in() {
   printf '%s\n' --run-autopkgtest --autopkgtest-root-arg= \
     "--autopkgtest-opt=--setup-commands=apt-get update -q && apt-get dist-upgrade -y -q" \

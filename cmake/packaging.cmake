@@ -3,21 +3,20 @@
 # Debian's own tools.
 
 # git archive gives the commit's time and, with a fixed umask, fixed modes:
-# the same bytes from any clone. It packs HEAD, not the work tree.
+# the same bytes from any clone. It packs the commit that the version names
+# (cmake/version.cmake), not the work tree, and adds VERSION, which says
+# what the tarball is to a build of it.
 set(tarball ${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${OSZTOK_VERSION}.tar.gz)
-set(version_file)
-if(NOT OSZTOK_VERSION STREQUAL PROJECT_VERSION)
-  file(WRITE ${PROJECT_BINARY_DIR}/dist/VERSION "${OSZTOK_VERSION}\n")
-  set(version_file --add-file=${PROJECT_BINARY_DIR}/dist/VERSION)
-endif()
-if(OSZTOK_GIT)
+file(WRITE ${PROJECT_BINARY_DIR}/dist/VERSION "${OSZTOK_VERSION}\n")
+if(OSZTOK_COMMIT)
   add_custom_target(dist
     COMMAND ${OSZTOK_GIT} -C ${PROJECT_SOURCE_DIR} -c tar.umask=0022 archive --format=tar.gz
-      --prefix=${PROJECT_NAME}-${OSZTOK_VERSION}/ ${version_file} -o ${tarball} HEAD
-    COMMENT "Packing HEAD, not the work tree, into ${tarball}" VERBATIM)
+      --prefix=${PROJECT_NAME}-${OSZTOK_VERSION}/ --add-file=${PROJECT_BINARY_DIR}/dist/VERSION
+      -o ${tarball} ${OSZTOK_COMMIT}
+    COMMENT "Packing ${OSZTOK_COMMIT}, not the work tree, into ${tarball}" VERBATIM)
 else()
   add_custom_target(dist
-    COMMAND ${CMAKE_COMMAND} -E echo "dist needs git: install the Debian package git"
+    COMMAND ${CMAKE_COMMAND} -E echo "dist packs a commit: it needs a git checkout, and git (the Debian package git)"
     COMMAND ${CMAKE_COMMAND} -E false VERBATIM)
 endif()
 

@@ -4,7 +4,10 @@ version, without the epoch, the Debian revision (with whatever a binNMU, a
 backport or a derivative adds to it), a repack suffix or a pre-release mark
 (1.0.0~rc1 comes before 1.0.0), is the project's.
 So a release cannot go out with a stale Debian entry. Dates are not
-compared: the entry's is the upload's. A tree without debian/ (the upstream
+compared: the entry's is the upload's. The entry is signed by the
+Maintainer or one of the Uploaders of debian/control: anyone else's entry
+lintian takes for a non-maintainer upload (no-nmu-in-changelog,
+source-nmu-has-incorrect-version-number). A tree without debian/ (the upstream
 tarball) has nothing to check.
 
 usage: debian_version.py PROJECT_VERSION CHANGELOG"""
@@ -17,6 +20,8 @@ import tempfile
 from common import Skip, need, summarize, usage
 
 ENTRY = re.compile(r"^\S+ \(([^)\s]+)\)")
+SIGNER = re.compile(r"^ -- (.+?)  ", re.M)
+PEOPLE = re.compile(r"^(?:Maintainer|Uploaders):(.*(?:\n[ \t].*)*)", re.M)
 
 
 def upstream(version):
@@ -37,6 +42,26 @@ def check(project, changelog):
     if upstream(version) != project:
         return ["%s packages %s (upstream %s), the project is %s"
                 % (changelog, version, upstream(version), project)]
+    return []
+
+
+def signed(changelog):
+    """Problems with the newest entry's signer, who must be in debian/control."""
+    if not os.path.isdir(os.path.dirname(changelog) or "."):
+        return Skip("no %s: the tree is not a Debian source" % os.path.dirname(changelog))
+    with open(changelog, encoding="utf-8") as f:
+        signer = SIGNER.search(f.read())
+    control = os.path.join(os.path.dirname(changelog), "control")
+    if not os.path.exists(control):  # a changelog alone, as downstream() writes
+        return []
+    with open(control, encoding="utf-8") as f:
+        source = f.read().split("\n\n", 1)[0]
+    people = {p.strip() for field in PEOPLE.findall(source) for p in field.split(",") if p.strip()}
+    if not signer or signer.group(1) not in people:
+        return ["%s: the newest entry is signed by %s, not by debian/control's Maintainer %s; "
+                "lintian takes it for a non-maintainer upload: sign it as HACKING.md, "
+                "Releasing, says" % (changelog, signer.group(1) if signer else "no one",
+                                     " or ".join(sorted(people)))]
     return []
 
 
@@ -68,6 +93,7 @@ def main():
     if os.path.isdir(os.path.dirname(changelog) or "."):
         need("PROJECT_VERSION CHANGELOG", files=[changelog])
     return summarize([("debian_changelog_packages_this_version", check(project, changelog)),
+                      ("newest_entry_signed_by_the_maintainer", signed(changelog)),
                       ("downstream_versions", downstream())])
 
 

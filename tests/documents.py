@@ -36,7 +36,7 @@ DOCUMENTS = [
 # Notepad shows the Windows note without scrolling sideways at this width,
 # with the build's version filled in: a build past a release has a long one.
 NOTE, NOTE_WIDTH = "windows/OLVASSEL.txt.in", 78
-FILLED = {"@OSZTOK_VERSION@": "1.10.10-100-g0123456", "@OSZTOK_RELEASE_DATE@": "2026-12-31"}
+FILLED = {"@OSZTOK_VERSION@": "1.10.10+git100.g0123456", "@OSZTOK_RELEASE_DATE@": "2026-12-31"}
 QUOTE = re.compile(r"„([^”]*)”|“([^”]*)”|\"([^\"\n]*)\"")
 BACKTICKS = re.compile(r"`([^`]+)`")
 # What the documents quote that the program does not write: Windows' own

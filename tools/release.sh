@@ -6,7 +6,8 @@
 # version that CMakeLists.txt and CHANGELOG.md name, and tags HEAD vX.Y.Z.
 # Beside this checkout it leaves only osztok-X.Y.Z-release/, with the files
 # and SHA256SUMS over them:
-#   osztok-X.Y.Z.tar.gz               the source, by git archive, without debian/
+#   osztok-X.Y.Z.tar.gz               the source, by git archive, without debian/,
+#                                     with VERSION, which says X.Y.Z to its builds
 #   osztok-X.Y.Z-linux-x86_64.tar.gz  the static Linux programs, one folder each
 #   osztok-X.Y.Z-linux-aarch64.tar.gz
 #   osztok-X.Y.Z-win64.zip            the Windows build, its files at its root
@@ -26,25 +27,27 @@
 # The Debian source package for an upload is not made here: it is the one
 # that sbuild makes again with unstable's tools (HACKING.md, Debian).
 set -euo pipefail
-cd "$(dirname "$0")/.."
 fail() {
   echo "tools/release.sh: $*" >&2
   exit 1
 }
+# DIR as the caller named it, from where the caller stands.
+check=
+case ${1:-} in
+--check)
+  [[ ${2:-} ]] || fail "--check needs the folder of the release files and their SHA256SUMS"
+  check=$(realpath -m -- "$2")
+  [[ -f $check/SHA256SUMS ]] || fail "--check: no $check/SHA256SUMS: name the folder of the release files"
+  ;;
+'') ;;
+*) echo "usage: bash tools/release.sh [--check DIR]" >&2 && exit 2 ;;
+esac
+cd "$(dirname "$0")/.."
 for tool in aarch64-linux-gnu-g++:g++-aarch64-linux-gnu x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix; do
   command -v "${tool%%:*}" >/dev/null || fail "needs ${tool%%:*}: install the Debian package ${tool#*:}"
 done
 # The web build names what it lacks as it configures.
 version=$(sed -n 's/^project(osztok VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-check=
-case ${1:-} in
---check)
-  [[ -f ${2:-}/SHA256SUMS ]] || fail "--check needs the folder of the release files and their SHA256SUMS"
-  check=$(cd "$2" && pwd)
-  ;;
-'') ;;
-*) echo "usage: bash tools/release.sh [--check DIR]" >&2 && exit 2 ;;
-esac
 git=
 [[ ! -e .git ]] || git=yes
 if [[ -z $check ]]; then
