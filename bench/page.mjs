@@ -41,7 +41,7 @@ if (!chromium) {
 const texts = JSON.parse(readFileSync(join(work, "page-texts.json"), "utf8"));
 const url = pathToFileURL(resolve(page)).href;
 
-// As tests/page.py has it: no traffic of the browser's own, no name
+// As tests/page.mjs has it: no traffic of the browser's own, no name
 // resolved, so that nothing can be fetched.
 const FLAGS = ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
   "--disable-background-networking", "--disable-component-update", "--disable-sync",
