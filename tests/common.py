@@ -203,9 +203,10 @@ def outcome(done, want, ends):
     return problems + (done.stderr_lines() if problems else [])
 
 
-# The platforms that some cases cannot have: Windows, whose program writes
-# CR LF (--crlf), and WebAssembly, whose program is the page's module, which
-# node runs (tests/wasi.mjs PAGE.html).
+# The platforms that some cases cannot have, as a row's skip_on in
+# tests/cases.json names them: Windows, whose program writes CR LF
+# (--crlf), and WebAssembly, whose program is the page's module, which node
+# runs (tests/wasi.mjs PAGE.html).
 WINDOWS, WASM = "Windows", "WebAssembly"
 
 
