@@ -1,6 +1,7 @@
 """The cases that more than one runner plays, read from tests/cases.json
 (its "about" says how a case is written) and expanded into bytes: the
-transcripts, whole runs."""
+transcripts, whole runs, and the dialogues, typed step by step.
+tests/cases.mjs reads the same file for node."""
 
 from collections import namedtuple
 
@@ -110,7 +111,15 @@ def row(case):
 
 
 TRANSCRIPTS = [case["name"] for case in CASES["transcripts"]]
+DIALOGUES = [case["name"] for case in CASES["dialogues"]]
 
 
 def transcript(name):
     return row(next(case for case in CASES["transcripts"] if case["name"] == name))
+
+
+def steps(name):
+    """A dialogue's steps: (what arrives, what is then typed, its line end
+    with it)."""
+    case = next(case for case in CASES["dialogues"] if case["name"] == name)
+    return [(expected(arrives), typed(typing)) for arrives, typing in case["steps"]]

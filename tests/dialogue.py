@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""A dialogue through pipes, as a person would have it: each entry is typed
-only once the prompt is there, each answer once the question is there. A
-program that waits for input with its text still unwritten fails here.
-And Ctrl-C at the prompt, on a Unix: SIGINT ends the program by that
-signal (the shell's status 130), with nothing on standard error."""
+"""The dialogues of tests/cases.json through pipes, as a person would have
+them: each entry is typed only once the prompt is there, each answer once
+the question is there. A program that waits for input with its text still
+unwritten fails here. And Ctrl-C at the prompt, on a Unix: SIGINT ends the
+program by that signal (the shell's status 130), with nothing on standard
+error."""
 
 import signal
 import subprocess
@@ -12,20 +13,22 @@ import tempfile
 
 from common import (Fault, Skip, apart, command, emulated, expect, expect_end, patience, platform,
                     show, summarize, type_in)
-from texts import COMPLAINT as H, PROMPT as P, native, report
+from cases import DIALOGUES, steps
+from texts import PROMPT as P, native
 
 WAIT = 5  # seconds for a piece of text to arrive
 
 
 def main():
     cmd, crlf = command()
-    return summarize([("dialogue_through_pipes", converse(cmd, crlf)),
-                      ("ctrl_c_ends_it_by_sigint", lambda: interrupted(cmd, crlf))])
+    return summarize([(name + "_through_pipes", lambda name=name: converse(cmd, crlf, steps(name)))
+                      for name in DIALOGUES] +
+                     [("ctrl_c_ends_it_by_sigint", lambda: interrupted(cmd, crlf))])
 
 
-def converse(cmd, crlf):
+def converse(cmd, crlf, steps):
     with tempfile.TemporaryFile() as err:
-        problems = converse_into(cmd, crlf, err)
+        problems = converse_into(cmd, crlf, steps, err)
         err.seek(0)
         said, emulator_said = apart(err.read()) if emulated(cmd) else (err.read(), b"")
     if said:
@@ -35,14 +38,7 @@ def converse(cmd, crlf):
     return problems
 
 
-def converse_into(cmd, crlf, err):
-    steps = [  # (what arrives, what is then typed)
-        (P, b"12\n"),
-        (report(12, [2, 3, 4, 6]), b"i\n"),
-        (P, b"abc\n"),
-        (H + P, b"\n4\n"),
-        (report(4, [2]), b"n\n"),
-    ]
+def converse_into(cmd, crlf, steps, err):
     wait = WAIT * patience(cmd)
     proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=err)
