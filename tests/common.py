@@ -11,6 +11,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 import traceback
 
@@ -375,41 +376,90 @@ def drain(pipe, into, limit):
 
 
 class Fault(Exception):
-    pass
+    """What arrived was not what a dialogue waited for: the message, and
+    what did arrive."""
+
+    def __init__(self, message, got=b""):
+        super().__init__(message)
+        self.got = got
 
 
 def expect(proc, want, wait):
-    """Reads until exactly `want` has arrived; more, or less in time, is a fault."""
+    """Reads until exactly `want` has arrived, and returns it; more, or less
+    in time, is a Fault."""
     got = b""
     deadline = time.monotonic() + wait
     while len(got) < len(want) and want.startswith(got):
         left = deadline - time.monotonic()
         if left <= 0 or not select.select([proc.stdout], [], [], left)[0]:
-            raise Fault("waited %ds for %s, got only %s" % (wait, show(want), show(got)))
+            raise Fault("waited %ds for %s, got only %s" % (wait, show(want), show(got)), got)
         chunk = os.read(proc.stdout.fileno(), 4096)
         if not chunk:
             break
         got += chunk
     if got != want:
-        raise Fault("expected %s, got %s" % (show(want), show(got)))
+        raise Fault("expected %s, got %s" % (show(want), show(got)), got)
+    return got
 
 
-def expect_end(proc, wait):
-    """Reads to the end of output; anything more is a fault."""
+def rest(proc, wait):
+    """Reads to the end of output, and returns what came."""
     got = b""
     deadline = time.monotonic() + wait
     while True:
         left = deadline - time.monotonic()
         if left <= 0 or not select.select([proc.stdout], [], [], left)[0]:
-            raise Fault("output did not end within %ds after %s" % (wait, show(got)))
+            raise Fault("output did not end within %ds" % wait, got)
         chunk = os.read(proc.stdout.fileno(), 4096)
         if not chunk:
-            break
+            return got
         got += chunk
-    if got:
-        raise Fault("unexpected output at the end: %s" % show(got))
 
 
 def type_in(proc, text):
     proc.stdin.write(text)
     proc.stdin.flush()
+
+
+def converse(cmd, steps, wait, then=None, preexec=None):
+    """A dialogue through pipes, as a person has it: for each step, what
+    arrives is awaited, then its keys typed (None for none); then
+    `then(proc)`, where given; then the output is read to its end and the
+    exit awaited. Returns the Run, for the judge, with all that arrived; a
+    text that did not arrive in time or arrived otherwise, a program that
+    no longer reads what is typed, or one that does not end, stops it with
+    that as its problem."""
+    done = Run()
+    with tempfile.TemporaryFile() as err:
+        proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=err,
+                                preexec_fn=preexec)
+        try:
+            for arrives, keys in steps:
+                done.out += expect(proc, arrives, wait)
+                if keys:
+                    type_in(proc, keys)
+            if then:
+                then(proc)
+            done.out += rest(proc, wait)
+            done.status = proc.wait(timeout=wait)
+        except Fault as e:
+            done.out += e.got
+            done.problem = str(e)
+        except BrokenPipeError:
+            done.problem = "the program no longer read its input, with %s to type" % show(keys)
+        except subprocess.TimeoutExpired:
+            done.problem = "still running %ds after its output ended" % wait
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+            proc.wait()
+            for pipe in (proc.stdin, proc.stdout):
+                try:
+                    pipe.close()
+                except BrokenPipeError:  # what was typed last never went in
+                    pass
+        err.seek(0)
+        done.err = err.read()
+    if emulated(cmd):
+        done.err, done.emulator_said = apart(done.err)
+    return done
