@@ -1,6 +1,6 @@
-"""What the suites share: the command that runs the program, runs of it
-with a timeout and bounded output, a dialogue through pipes, the judgement
-of a run, and the closing count. Bytes are shown escaped, since Latin-2
+"""What the suites share: the command that runs the program, the cases
+asked for by name, runs of it with a timeout and bounded output, a
+dialogue through pipes, the one judge of a run, and the closing count. Bytes are shown escaped, since Latin-2
 bytes are unreadable on a UTF-8 screen."""
 
 import os
@@ -39,15 +39,40 @@ def need(text, files=(), folders=(), programs=()):
         usage(text, "; ".join(gone))
 
 
-def command(args=None, before=""):
+def command(args=None, before="", names=None):
     """argv after the script (or `args`): [--crlf] program [args...]. --crlf
     says that the program writes a line end as CR LF. The program may be an
-    emulator followed by the real one; each must exist."""
-    args, crlf = runner(sys.argv[1:] if args is None else args)
+    emulator followed by the real one; each must exist. Given the suite's
+    case `names`, the words after the program are cases to run alone
+    (`chosen`), and the result is (cmd, crlf, the names to run)."""
+    args = sys.argv[1:] if args is None else args
+    if names is not None:
+        args, asked = chosen(args, names, before)
+    args, crlf = runner(args)
     missing = [unrunnable(a) for a in dict.fromkeys(args[:1] + args[-1:]) if not runnable(a)]
     if not args or args[0].startswith("-") or missing:
-        usage(before + "[--crlf] [EMULATOR...] PROGRAM", "; ".join(missing))
-    return args, crlf
+        usage(before + "[--crlf] [EMULATOR...] PROGRAM" + (" [CASE...]" if names else ""),
+              "; ".join(missing))
+    return (args, crlf) if names is None else (args, crlf, asked)
+
+
+def chosen(args, names, before=""):
+    """Splits the names of cases to run alone off the end of the arguments:
+    the words after the last one that names a program (the program comes
+    before them, its emulator before it). A name that is no case's is
+    wrong: the usage, the suite's case names, and status 2. Returns the
+    words left and the names asked for, or all names where none is."""
+    at = max((i for i, a in enumerate(args) if runnable(a)), default=len(args) - 1)
+    words, asked = args[:at + 1], args[at + 1:]
+    unknown = [a for a in asked if a not in names]
+    if unknown:
+        print("%s: no such case: %s; the cases:\n  %s"
+              % (os.path.basename(sys.argv[0]), ", ".join(unknown), "\n  ".join(names)),
+              file=sys.stderr)
+        usage(before + "[--crlf] [EMULATOR...] PROGRAM [CASE...]")
+    return words, [n for n in names if n in asked] or list(names)
+
+
 
 
 def unrunnable(word):

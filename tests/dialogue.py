@@ -4,7 +4,9 @@ them: each entry is typed only once the prompt is there, each answer once
 the question is there. A program that waits for input with its text still
 unwritten fails here. And Ctrl-C at the prompt, on a Unix: SIGINT ends the
 program by that signal (the shell's status 130), with nothing on standard
-error."""
+error.
+
+usage: dialogue.py [--crlf] [EMULATOR...] PROGRAM [CASE...]"""
 
 import signal
 import sys
@@ -17,10 +19,10 @@ WAIT = 5  # seconds for a piece of text to arrive
 
 
 def main():
-    cmd, crlf = command()
-    return summarize([(name + "_through_pipes", lambda name=name: played(cmd, crlf, name))
-                      for name in DIALOGUES] +
-                     [("ctrl_c_ends_it_by_sigint", lambda: interrupted(cmd, crlf))])
+    cases = dict([(name + "_through_pipes", lambda cmd, crlf, name=name: played(cmd, crlf, name))
+                  for name in DIALOGUES] + [("ctrl_c_ends_it_by_sigint", interrupted)])
+    cmd, crlf, names = command(names=list(cases))
+    return summarize((name, lambda name=name: cases[name](cmd, crlf)) for name in names)
 
 
 def played(cmd, crlf, name):

@@ -2,7 +2,9 @@
 """Whole runs of the program: input bytes in, exact output bytes, standard
 error and exit status out. One row per behaviour, each an entry of
 "transcripts" in tests/cases.json; a huge input's run is also checked for
-bounded memory."""
+bounded memory.
+
+usage: transcripts.py [--crlf] [EMULATOR...] PROGRAM [CASE...]"""
 
 import os
 import subprocess
@@ -74,8 +76,8 @@ def start(cmd, given, timeout, limit):
 
 
 def main():
-    cmd, crlf = command()
-    return summarize((name, lambda name=name: check(cmd, crlf, name)) for name in TRANSCRIPTS)
+    cmd, crlf, names = command(names=TRANSCRIPTS)
+    return summarize((name, lambda name=name: check(cmd, crlf, name)) for name in names)
 
 
 if __name__ == "__main__":
