@@ -58,11 +58,13 @@ def command(args=None, before="", names=None):
 
 def chosen(args, names, before=""):
     """Splits the names of cases to run alone off the end of the arguments:
-    the words after the last one that names a program (the program comes
-    before them, its emulator before it). A name that is no case's is
-    wrong: the usage, the suite's case names, and status 2. Returns the
-    words left and the names asked for, or all names where none is."""
-    at = max((i for i, a in enumerate(args) if runnable(a)), default=len(args) - 1)
+    the words after the last one that names a program or a file (the
+    program comes before them, its emulator before it). A name that is no
+    case's is wrong: the usage, the suite's case names, and status 2.
+    Returns the words left and the names asked for, or all names where none
+    is."""
+    at = max((i for i, a in enumerate(args) if runnable(a) or os.path.exists(a)),
+             default=len(args) - 1)
     words, asked = args[:at + 1], args[at + 1:]
     unknown = [a for a in asked if a not in names]
     if unknown:
