@@ -5,7 +5,8 @@
 # git archive gives the commit's time and, with a fixed umask, fixed modes:
 # the same bytes from any clone. It packs the commit that the version names
 # (cmake/version.cmake), not the work tree, and adds VERSION, which says
-# what the tarball is to a build of it.
+# what the tarball is to a build of it. The build folder's dist/VERSION
+# also tells a packager what the build's files say (debian/rules reads it).
 set(tarball ${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${OSZTOK_VERSION}.tar.gz)
 file(WRITE ${PROJECT_BINARY_DIR}/dist/VERSION "${OSZTOK_VERSION}\n")
 if(OSZTOK_COMMIT)

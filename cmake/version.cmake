@@ -5,9 +5,10 @@
 # release changed upstream's files, the newest of them abc1234, which dist
 # packs. A commit that changes only debian/ changes neither: it is Debian's.
 # The "+git" form sorts after the release and before the next one, as dpkg
-# compares versions too. The source tarball carries the version in VERSION;
-# a tree that cannot know it (no git, a shallow clone, another export) says
-# +unknown, with the commit where git archive wrote it in cmake/commit.txt.
+# compares versions too. The source tarball carries the version in VERSION,
+# a file that git never has; a tree that cannot know it (no git, a shallow
+# clone, another export) says +unknown. An export writes no commit into any
+# file: the release's tarball and its commit agree on every file they share.
 
 find_program(OSZTOK_GIT git)
 set(OSZTOK_VERSION ${PROJECT_VERSION})
@@ -41,12 +42,7 @@ elseif(OSZTOK_GIT AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${head_log})
   endif()
 else()
-  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/commit.txt archived REGEX "^[0-9a-f]+$")
   set(OSZTOK_VERSION ${PROJECT_VERSION}+unknown)
-  if(archived)
-    string(SUBSTRING ${archived} 0 7 archived)
-    set(OSZTOK_VERSION ${OSZTOK_VERSION}.g${archived})
-  endif()
   message(STATUS "Neither a git checkout with git nor a source tarball with VERSION: "
     "the files say ${OSZTOK_VERSION}")
 endif()

@@ -7,13 +7,17 @@ So a release cannot go out with a stale Debian entry. Dates are not
 compared: the entry's is the upload's. The entry is signed by the
 Maintainer or one of the Uploaders of debian/control: anyone else's entry
 lintian takes for a non-maintainer upload (no-nmu-in-changelog,
-source-nmu-has-incorrect-version-number). A tree without debian/ (the upstream
-tarball) has nothing to check.
+source-nmu-has-incorrect-version-number). And debian/check-version, which
+debian/rules runs on the version a build's files carry, stops a package
+that would name another: a checkout past a release, X.Y.Z+gitN.gHASH,
+never builds as the release. A tree without debian/ (the upstream tarball)
+has nothing to check.
 
 usage: debian_version.py PROJECT_VERSION CHANGELOG"""
 
 import os
 import re
+import subprocess
 import sys
 import tempfile
 
@@ -86,6 +90,37 @@ def downstream():
     return problems
 
 
+# (what the build's files say, the entry's upstream version, whether the
+# package may build); a stopped build names the command that makes the entry.
+BUILDS = [("1.1.0", "1.1.0", True), ("1.1.0", "1.1.0+dfsg", True), ("1.1.0", "1.1.0~rc1", True),
+          ("1.1.0+git2.gabc1234", "1.1.0+git2.gabc1234", True),
+          ("1.1.0+git2.gabc1234", "1.1.0+git2.gabc1234+ds", True),
+          ("1.1.0+git2.gabc1234", "1.1.0", "tools/debian-snapshot.sh"),
+          ("1.1.0+git2.gabc1234", "1.1.0+git1.gdef5678", "tools/debian-snapshot.sh"),
+          ("1.1.0+git2.gabc1234", "1.1.0+git2", "tools/debian-snapshot.sh"),
+          ("1.1.0+unknown", "1.1.0", "full clone"), ("1.1.0+unknown.gabc1234", "1.1.0", "full clone"),
+          ("1.1.0", "1.1.0+git2.gabc1234", "Releasing"), ("1.1.0", "1.0.0", "Releasing"),
+          ("1.1.0", "1.1.1", "Releasing"), ("1.1.0", "1.1.0.1", "Releasing")]
+
+
+def builds(changelog):
+    """Problems with debian/check-version's verdict on each of BUILDS."""
+    script = os.path.join(os.path.dirname(changelog), "check-version")
+    if not os.path.isdir(os.path.dirname(changelog) or "."):
+        return Skip("no %s: the tree is not a Debian source" % os.path.dirname(changelog))
+    problems = []
+    for built, packaged, verdict in BUILDS:
+        run = subprocess.run(["sh", script, built, packaged], stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, timeout=30)
+        said = run.stdout.decode(errors="replace").strip()
+        if verdict is True and (run.returncode or said):
+            problems.append("%s packaged as %s stops: %s" % (built, packaged, said or run.returncode))
+        elif verdict is not True and (run.returncode != 1 or verdict not in said):
+            problems.append("%s packaged as %s: status %d, and it says %r, not %s"
+                            % (built, packaged, run.returncode, said, verdict))
+    return problems
+
+
 def main():
     if len(sys.argv) != 3:
         usage("PROJECT_VERSION CHANGELOG")
@@ -94,7 +129,8 @@ def main():
         need("PROJECT_VERSION CHANGELOG", files=[changelog])
     return summarize([("debian_changelog_packages_this_version", check(project, changelog)),
                       ("newest_entry_signed_by_the_maintainer", signed(changelog)),
-                      ("downstream_versions", downstream())])
+                      ("downstream_versions", downstream()),
+                      ("package_is_what_it_builds", lambda: builds(changelog))])
 
 
 if __name__ == "__main__":

@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """The source tarball that `cmake --build BUILD --target dist` writes holds
-exactly the files of the commit but Debian's packaging, 0644 or 0755 and
-folders 0755, and is the same bytes from two clones under folders named
-build-x, made under the umasks 022 and 077. It holds VERSION too, the
-version it is named for, which a build of it takes. A commit that changes
-debian/ alone leaves it as it was, name and bytes: it is Debian's. Built,
-the tarball's tree says its version in the manual pages; a plain git
-archive of the commit, which cannot know it, says X.Y.Z+unknown.gHASH.
+exactly the files of the commit but Debian's packaging, each with the
+commit's bytes (a packager builds from the tarball or from the git tree,
+and the two must agree), 0644 or 0755 and folders 0755, and is the same
+bytes from two clones under folders named build-x, made under the umasks
+022 and 077. It holds VERSION too, the version it is named for, which a
+build of it takes. A commit that changes debian/ alone leaves it as it
+was, name and bytes: it is Debian's. Built, the tarball's tree says its
+version in the manual pages; a plain git archive of the commit, which
+cannot know it, says X.Y.Z+unknown.
 
 usage: dist.py CMAKE SOURCE_DIR TARBALL_NAME"""
 
+import hashlib
 import io
 import os
 import re
@@ -58,9 +61,10 @@ def says(cmake, archive, work):
     return match.group(1) if match else "nothing"
 
 
-def members(tarball, name):
-    """The files by path below the top folder, and the problems with modes
-    and with VERSION."""
+def members(tarball, name, blobs):
+    """The files by path below the top folder, and the problems with modes,
+    with VERSION and with files whose bytes are not the commit's (`blobs`:
+    git's object id of each file)."""
     files, problems = set(), []
     version = name[len("osztok-"):-len(".tar.gz")]
     with tarfile.open(fileobj=io.BytesIO(tarball)) as tar:
@@ -69,7 +73,12 @@ def members(tarball, name):
             if m.mode not in allowed:
                 problems.append("mode %o: %s" % (m.mode, m.name))
             if m.isfile():
-                files.add(m.name.split("/", 1)[1])
+                path = m.name.split("/", 1)[1]
+                files.add(path)
+                data = tar.extractfile(m).read()
+                blob = hashlib.sha1(b"blob %d\0" % len(data) + data).hexdigest()
+                if path in blobs and blob != blobs[path]:
+                    problems.append("not the commit's bytes: " + path)
         said = tar.extractfile("osztok-%s/VERSION" % version).read() \
             if "VERSION" in files else b"nothing"
         if said != version.encode() + b"\n":
@@ -91,9 +100,13 @@ def main():
         return summarize([("tarball_from_two_clones",
                            ["the tarball is made by git: install the Debian package git"])])
     # debian/ belongs to the Debian package, whose own source carries it.
-    upstream = {f for f in step(["git", "-C", source, "-c", "core.quotePath=false", "ls-tree",
-                                 "-r", "--name-only", "HEAD"]).splitlines()
-                if not f.startswith("debian/")}
+    blobs = {}
+    for line in step(["git", "-C", source, "-c", "core.quotePath=false", "ls-tree", "-r",
+                      "HEAD"]).splitlines():
+        info, path = line.split("\t", 1)
+        if not path.startswith("debian/"):
+            blobs[path] = info.split()[2]
+    upstream = set(blobs)
     with tempfile.TemporaryDirectory() as work:
         try:
             (name, one), (other, two) = (tarball(cmake, source, work, u) for u in (0o022, 0o077))
@@ -106,7 +119,7 @@ def main():
                 stdout=subprocess.PIPE, check=True).stdout, work)
         except RuntimeError as e:
             return summarize([("tarball_from_two_clones", str(e).splitlines())])
-    files, problems = members(one, name)
+    files, problems = members(one, name, blobs)
     problems += ["not upstream's: " + f for f in sorted(files - upstream)][:20]
     problems += ["missing: " + f for f in sorted(upstream - files)][:20]
     return summarize([
@@ -121,7 +134,7 @@ def main():
         ("built_it_says_what_it_is", [] if from_tarball == version else
          ["a build of %s says %s" % (name, from_tarball)]),
         ("plain_export_says_unknown",
-         [] if from_plain == "%s+unknown.g%s" % (version.split("+")[0], plain[:7]) else
+         [] if from_plain == "%s+unknown" % version.split("+")[0] else
          ["a build of a plain git archive of %s says %s" % (plain[:7], from_plain)]),
     ])
 
