@@ -5,8 +5,8 @@ the icon theme must have), and its own command, run as a desktop runs it in
 a terminal under a UTF-8 locale (here a tmux pane), gives a dialogue whose
 accents read right where luit is on the PATH, and where it is not, starts
 the program after lines that say why the accents are wrong, whom to ask
-and which package holds luit. Either way the window stays, with the
-result, until Enter.
+and which package holds luit, and a blank line. Either way the window
+stays, with the result, until Enter.
 
 usage: desktop.py DESKTOP_FILE [EMULATOR...] PROGRAM"""
 
@@ -32,6 +32,9 @@ NO_LUIT = "\n".join([
     "A luit program nincs telepítve, ezért az ékezetes betűk hibásan jelennek meg.",
     "Kérje meg a tanárát vagy a rendszergazdát, hogy telepítse.",
     "A luit Debian 12-n az x11-utils, újabb kiadásokon a luit csomagban van."])
+# A blank line parts them from the program's first line, whose accents
+# come out wrong: its ASCII start is looked for.
+NO_LUIT_THEN_PROMPT = NO_LUIT + "\n\n" + PROMPT_T[:16]
 PRESS_ENTER = "Az ablak bezárásához nyomja meg az Entert."
 # What each tool is packaged in, for a machine that lacks it.
 PACKAGES = {"tmux": "tmux", "desktop-file-validate": "desktop-file-utils", "sh": "dash",
@@ -186,12 +189,13 @@ def main():
             ("accents_right_through_luit", need_tools + missing("luit") or dialogue(
                 argv, system, [(PROMPT_T, ["12", "Enter"]), (SUMMARY_T, ["n", "Enter"])], wait)),
             # Without luit the accents come out wrong: only their ASCII
-            # neighbours are looked for, after the line that says why.
+            # neighbours are looked for, after the lines that say why.
             ("starts_without_luit_and_says_why", need_tools or dialogue(
-                argv, bin_dir, [(NO_LUIT, ["12", "Enter"]), (SUMMARY_T[:19], ["n", "Enter"])], wait)),
+                argv, bin_dir, [(NO_LUIT_THEN_PROMPT, ["12", "Enter"]),
+                                (SUMMARY_T[:19], ["n", "Enter"])], wait)),
             # Through luit, Ctrl-C reaches the program alone anyway.
             ("ctrl_c_stops_the_program_not_the_window", need_tools or dialogue(
-                argv, bin_dir, [(NO_LUIT, []), (PROMPT_T[:16], ["C-c"])], wait)),
+                argv, bin_dir, [(NO_LUIT_THEN_PROMPT, ["C-c"])], wait)),
         ])
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Renders each manual page as man would show it, 80 columns wide: any
 warning from the formatter fails, and so does a line wider than 80 columns
-(a literal example is not wrapped). Pages may be gzipped, as installed.
+(a literal example is not wrapped) or one whose words justification spread
+apart (the pages are left-aligned). Pages may be gzipped, as installed.
 
 usage: man_pages.py PAGE..."""
 
@@ -15,6 +16,11 @@ import sys
 from common import need, summarize, usage
 
 WIDTH = 80
+# Two blanks or more between words, but after a sentence's end, where groff
+# puts two (the end may be followed by a closing bracket or quote); a .TP
+# tag's gap ends where its text starts, at this column.
+GAP = re.compile(r"[^\s.!?)\]\"'*”’] {2,}(?=\S)")
+TAG_TEXT = 14
 
 
 def render(page):
@@ -39,8 +45,12 @@ def render(page):
     text = done.stdout.decode(errors="replace")
     if not text.strip():
         problems.append("rendered nothing")
-    problems += ["%d columns: %s" % (len(line), line) for line in text.splitlines()
-                 if len(line) > WIDTH]
+    lines = text.splitlines()
+    problems += ["%d columns: %s" % (len(line), line) for line in lines if len(line) > WIDTH]
+    # Not the heading and the footer, which groff spreads on purpose.
+    body = [line for line in lines if line.strip()][1:-1]
+    problems += ["words spread apart: %s" % line for line in body
+                 if any(m.end() != TAG_TEXT for m in GAP.finditer(line))]
     return problems
 
 
