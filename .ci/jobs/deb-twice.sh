@@ -6,6 +6,8 @@ set -euo pipefail
 fresh $deb/twice
 git clone -q . $deb/twice/osztok
 cd $deb/twice/osztok
+# Past a release, the snapshot's entry, as in a packager's checkout.
+bash tools/debian-snapshot.sh
 before=$(tree_state .)
 DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b >/dev/null
 DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b >/dev/null

@@ -11,12 +11,10 @@ cmake --build build-ci/dist --target dist
 tarball=$(echo build-ci/dist/osztok-*.tar.gz) && upstream=${tarball#build-ci/dist/osztok-} && upstream=${upstream%.tar.gz}
 cp "$tarball" $deb/src/osztok_"$upstream".orig.tar.gz
 tar -xzf "$tarball" -C $deb/src && mv $deb/src/osztok-"$upstream" $deb/src/osztok
-git archive --prefix=debian/ HEAD:debian | tar -x -C $deb/src/osztok
-# Past the release, an entry for the snapshot (HACKING.md, Debian packaging),
-# signed as HACKING's are, never committed.
-revision=$(($(git rev-list --count "$(git rev-list -1 HEAD -- . ':(exclude)debian')..HEAD") + 1))
-cd $deb/src/osztok
-[[ $(dpkg-parsechangelog -S Version) == "$upstream"-* ]] ||
-  DEBEMAIL=$(sed -n 's/^Maintainer: //p' debian/control) DEBFULLNAME='' \
-    dch -v "$upstream-$revision" -D unstable "Snapshot of upstream's $upstream: no release."
-dpkg-source -b .
+# Past a release, tools/debian-snapshot.sh adds the snapshot's entry
+# (HACKING.md, Debian packaging) in a clone, whose git knows how far past
+# the release it is; nothing is committed.
+git clone -q . $deb/src/clone
+(cd $deb/src/clone && bash tools/debian-snapshot.sh)
+mv $deb/src/clone/debian $deb/src/osztok/ && rm -rf $deb/src/clone
+cd $deb/src/osztok && dpkg-source -b .
