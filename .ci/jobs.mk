@@ -1,12 +1,14 @@
-# What the jobs of .ci/run wait for: .ci/run says how make runs them, and
-# gives JOBS, DEB and CACHE. Every recipe is `.ci/run --job NAME [ARG...]`:
-# a job, or a step that several jobs share, made once.
+# What the jobs wait for. .ci/run runs make with this file, two jobs at a
+# time, names the jobs as its goals and gives CACHE, where the chroot
+# tarballs are kept. Each recipe is a job's script, or a step that several
+# jobs share, made once, run by .ci/timed.sh under its time limit.
 
-job := @bash .ci/run --job
+timed := @bash .ci/timed.sh
+JOBS := $(basename $(notdir $(wildcard .ci/jobs/*.sh)))
 
 .PHONY: $(JOBS)
 $(JOBS):
-	$(job) $@
+	$(timed) .ci/jobs/$@.sh
 
 sid bookworm i386: source
 bookworm i386: $(CACHE)/bookworm-amd64.tar
@@ -15,6 +17,6 @@ sid: $(CACHE)/sid-amd64.tar $(CACHE)/sid-minbase.tar.gz
 
 # sbuild's chroots, and the minimal testbeds for piuparts and autopkgtest.
 $(CACHE)/%-amd64.tar:
-	$(job) tarball $* buildd $@
+	$(timed) .ci/chroot.sh $* buildd $@
 $(CACHE)/%-minbase.tar.gz:
-	$(job) tarball $* minbase $@
+	$(timed) .ci/chroot.sh $* minbase $@

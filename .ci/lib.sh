@@ -1,49 +1,14 @@
 # shellcheck shell=bash
-# What the jobs of .ci/run share. Sourced by it; runs nothing by itself.
+# What the jobs in .ci/jobs share, sourced by them from the checkout's top
+# folder, where .ci/timed.sh runs them. It runs nothing by itself.
 
+# Everything but the README's test command is built in build-ci/, the
+# Debian packages each in a folder here, beside their trees.
+# shellcheck disable=SC2034  # the jobs that source this file use it
+deb=build-ci/deb
 # sbuild's chroots and minimal testbeds, made by mmdebstrap once per release
 # where sbuild finds them by name (RELEASE-amd64.tar), again after a week.
 cache=$HOME/.cache/sbuild
-
-## The machine
-
-# Installs what is missing from Debian's packages, and says so first; with
-# --build-deps, debian/control's Build-Depends too. Only .ci/run calls it,
-# before any job starts: two jobs would fight over dpkg.
-install() {
-  local build_deps=0 need=() package
-  [[ ${1:-} != --build-deps ]] || { build_deps=1; shift; }
-  for package in "$@"; do
-    [[ $(dpkg-query -W -f='${Status}' "$package" 2>/dev/null) == *' installed' ]] || need+=("$package")
-  done
-  if ((${#need[@]})); then
-    echo "changing this machine: apt-get install ${need[*]}"
-    apt-get update -q
-    apt-get install -y -q --no-install-recommends "${need[@]}"
-  fi
-  if ((build_deps)) && ! dpkg-checkbuilddeps 2>/dev/null; then
-    echo "changing this machine: apt-get build-dep ./ (debian/control's Build-Depends)"
-    apt-get update -q
-    apt-get build-dep -y -q --no-install-recommends ./
-  fi
-}
-
-# Installs what a dependency line such as "a, b | c (<< 2)" lacks, as apt
-# reads it, and says so first.
-satisfy() {
-  [[ $(apt-get satisfy -s -q "$1" 2>&1) != *" 0 newly installed, 0 to remove "* ]] || return 0
-  echo "changing this machine: apt-get satisfy \"$1\""
-  apt-get update -q
-  apt-get satisfy -y -q --no-install-recommends "$1"
-}
-
-# Root's own range of user ids, which sbuild's and autopkgtest's unprivileged
-# containers need.
-add_subids() {
-  grep -qs '^root:' /etc/subuid && grep -qs '^root:' /etc/subgid && return
-  echo "changing this machine: user and group ids 1000000-1065535 for root's containers"
-  usermod --add-subuids 1000000-1065535 --add-subgids 1000000-1065535 root
-}
 
 # fresh DIR...: empty folders, whatever an earlier run left there.
 fresh() {
@@ -63,8 +28,6 @@ as_before() {
   [[ $now == "$2" ]] || { diff <(echo "$2") <(echo "$now"); echo "left in $1"; return 1; }
 }
 
-## The Debian packages
-
 # Each release's chroot takes the machine's own Debian mirror from its apt
 # sources, with only the release changed.
 mirror() {
@@ -75,20 +38,6 @@ mirror() {
     "Codename: $codename")
   [[ $uris ]] || { echo "this machine's apt sources name no Debian mirror for $codename" >&2; return 1; }
   echo "${uris%%$'\n'*}"
-}
-
-# mmdebstrap's apt options for the release: where the mirror's Release file
-# for it is past its date (a frozen mirror of sid), apt takes it all the
-# same, in that chroot alone.
-apt_options() {
-  local release=$1 mirror=$2 until
-  /usr/lib/apt/apt-helper -q download-file "${mirror}dists/$release/InRelease" \
-    "$PWD/build-ci/$release.InRelease" >/dev/null
-  until=$(sed -n 's/^Valid-Until: //p' "build-ci/$release.InRelease")
-  if [[ $until ]] && (($(date -d "$until" +%s) < $(date +%s))); then
-    echo "the mirror's $release Release expired on $until: apt's Check-Valid-Until is off in its chroots" >&2
-    echo '--aptopt=Acquire::Check-Valid-Until "false"'
-  fi
 }
 
 # sbuild as Debian's build daemons run it: a clean chroot from the release's
@@ -133,4 +82,3 @@ autopkgtest_in() {
     "--autopkgtest-opt=--setup-commands=apt-get update -q && apt-get dist-upgrade -y -q" \
     "--autopkgtest-opts=-- unshare -t $cache/$1-minbase.tar.gz -r $1"
 }
-

@@ -8,28 +8,26 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_
 
 file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md heading LIMIT_COUNT 1
   REGEX "^## [^ ]+ \\([0-9-]+\\)$")
-if(NOT heading MATCHES "^## ([^ ]+) \\(([0-9][0-9][0-9][0-9])-([01][0-9])-([0-3][0-9])\\)$")
+if(NOT heading MATCHES "^## ([^ ]+) \\(([0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9])\\)$")
   message(FATAL_ERROR "CHANGELOG.md: no release heading such as \"## 1.0.0 (2026-12-15)\"")
 endif()
 set(changelog_version ${CMAKE_MATCH_1})
-set(year ${CMAKE_MATCH_2})
-set(month ${CMAKE_MATCH_3})
-set(day ${CMAKE_MATCH_4})
+set(OSZTOK_RELEASE_DATE ${CMAKE_MATCH_2})
 if(NOT changelog_version STREQUAL PROJECT_VERSION)
   message(FATAL_ERROR "The project is ${PROJECT_VERSION}, but CHANGELOG.md names ${changelog_version}: "
     "give CHANGELOG.md the heading \"## ${PROJECT_VERSION} (YYYY-MM-DD)\", the release date")
 endif()
-set(OSZTOK_RELEASE_DATE ${year}-${month}-${day})
 
-# The release date's midnight, UTC, in seconds since 1970: the zip's time
-# where the builder sets no SOURCE_DATE_EPOCH. The year is counted from
-# 1 March, so that a leap day ends it.
-string(REGEX REPLACE "^0" "" month ${month})
-string(REGEX REPLACE "^0" "" day ${day})
-math(EXPR year "${year} - (14 - ${month}) / 12")
-math(EXPR days "365 * ${year} + ${year} / 4 - ${year} / 100 + ${year} / 400
-  + (153 * ((${month} + 9) % 12) + 2) / 5 + ${day} - 1 - 719468")
-math(EXPR OSZTOK_RELEASE_EPOCH "${days} * 86400")
+# The release files' time where the builder sets no SOURCE_DATE_EPOCH:
+# the commit's that dist packs. Without git, CHANGELOG.md's own time, which
+# in the source tarball is that same commit's: git archive stamps every
+# file with it.
+if(OSZTOK_COMMIT)
+  execute_process(COMMAND ${OSZTOK_GIT} -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct ${OSZTOK_COMMIT}
+    OUTPUT_VARIABLE OSZTOK_RELEASE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE)
+else()
+  file(TIMESTAMP ${PROJECT_SOURCE_DIR}/CHANGELOG.md OSZTOK_RELEASE_EPOCH %s UTC)
+endif()
 
 set(release_dir ${PROJECT_BINARY_DIR}/release)
 configure_file(${PROJECT_SOURCE_DIR}/man/osztok.1.in ${release_dir}/man/man1/osztok.1 @ONLY)

@@ -13,7 +13,7 @@ set(CMAKE_CXX_COMPILER_TARGET ${triple})
 # CMake's own checks, which would fail without naming it.
 get_property(nested GLOBAL PROPERTY IN_TRY_COMPILE)
 if(NOT nested)
-  set(needs "clang++ clang" "wasm-ld lld" "wasm-opt binaryen" "libc.a wasi-libc"
+  set(needs "clang++ clang" "wasm-ld lld" "wasm-opt binaryen" "base64 coreutils" "libc.a wasi-libc"
     "libc++.a libc++-dev-wasm32" "libc++abi.a libc++-dev-wasm32"
     "libclang_rt.builtins-wasm32.a libclang-rt-dev-wasm32")
   # Node runs the tests alone: a build without them (the page of the

@@ -37,10 +37,13 @@ add_custom_command(TARGET osztok POST_BUILD
 # A change to it links the module anew, and so runs it again.
 set_property(TARGET osztok APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/asyncify.cmake)
 
+# The toolchain file names its Debian package where it is missing.
+find_program(OSZTOK_BASE64 base64 REQUIRED)
 set(web ${PROJECT_SOURCE_DIR}/web)
 set(page ${PROJECT_BINARY_DIR}/osztok.html)
 add_custom_command(OUTPUT ${page}
   COMMAND ${CMAKE_COMMAND} -DWEB=${web} -DMODULE=$<TARGET_FILE:osztok> -DPAGE=${page}
+    -DBASE64=${OSZTOK_BASE64}
     -P ${PROJECT_SOURCE_DIR}/cmake/web_page.cmake
   DEPENDS osztok ${web}/osztok.html.in ${web}/page.js ${web}/host.js ${web}/worker.js
     ${PROJECT_SOURCE_DIR}/cmake/web_page.cmake

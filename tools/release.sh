@@ -22,7 +22,8 @@
 # It needs what the presets linux-x86_64, linux-aarch64, windows and web
 # need: the cross compilers g++-aarch64-linux-gnu and
 # g++-mingw-w64-x86-64-posix, and clang with the WebAssembly packages, which
-# the web build names as it configures (NEEDS in .ci/run lists them all).
+# the web build names as it configures (the "# needs:" line of
+# .ci/jobs/release.sh lists them all).
 #
 # The Debian source package for an upload is not made here: it is the one
 # that sbuild makes again with unstable's tools (HACKING.md, Debian).
