@@ -3,7 +3,7 @@
 # entry the Maintainer's, the release files, SHA256SUMS that checks them all
 # and the tag; the tag and the tarball make the same bytes again; the -2
 # source package is made one upstream commit past the release.
-# needs: dpkg-dev devscripts g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix clang lld wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32 binaryen
+# needs: Build-Depends dpkg-dev devscripts g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix clang lld wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32 binaryen
 set -euo pipefail
 . .ci/lib.sh
 work=build-ci/release
@@ -31,7 +31,9 @@ git clone -q -c advice.detachedHead=false -b "v$version" $work/osztok $work/tag
 (umask 077 && bash $work/tag/tools/release.sh --check "$files")
 tar -xzf "$files/osztok-$version.tar.gz" -C $work
 (cd $work && bash "osztok-$version/tools/release.sh" --check "${files##*/}")
-# The -2 one upstream commit past the release, the release's tarball its orig.
+# The release's checkout and its tarball, the orig, make one source package.
 cp "$files/osztok-$version.tar.gz" $work/osztok_"$version".orig.tar.gz
+(cd $work/osztok && dpkg-buildpackage -S -us -uc >../from-git.log 2>&1) || { cat $work/from-git.log && exit 1; }
+# The -2 one upstream commit past the release, the release's tarball its orig.
 (cd $work/osztok && echo >>README.md && git commit -qam "Past $version" && bash tools/debian-revision.sh "A revision made by CI.")
 [[ -f $work/osztok_$version-2.dsc ]]
