@@ -15,8 +15,7 @@
 // (through WebDriver BiDi); selenium-webdriver drives WebKitGTK's
 // WebKitWebDriver, under xvfb-run. Both come from the npm manifest at the
 // top of the tree (npm ci). The program's texts come from tests/texts.py,
-// the page's own words from the const declarations of its script
-// (web/page.js), so neither is written twice.
+// the page's own words from the page itself, so neither is written twice.
 import { spawn, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -24,7 +23,6 @@ import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import vm from "node:vm";
 
 const WAIT = 10; // seconds for the page, or an answer of the program, to arrive
 const SEARCH = 90; // for the worst entry, a billion candidates, on a slow machine
@@ -66,14 +64,11 @@ function report(n, divisors) {
   return reports.get(n);
 }
 
-// The page's own words, each a const of its script: a string, or an arrow
-// function that makes one ("ended with status ...").
+// The page's own words, as the page holds them: a JSON object in its script
+// element "words"; a word with a status in it has "{status}" for it.
 function pageWords(html) {
-  const words = {};
-  const declared = /^const ([A-Za-z]\w*) = ("(?:[^"\\\n]|\\.)*"|\(\w*\) => `[^`\n]*`);$/gm;
-  for (const [, name, value] of html.matchAll(declared))
-    words[name] = vm.runInNewContext(value);
-  return words;
+  const m = html.match(/<script\b[^>]*\bid="words"[^>]*>([\s\S]*?)<\/script>/);
+  return m ? JSON.parse(m[1]) : {};
 }
 let WORDS;
 
@@ -1018,9 +1013,13 @@ async function main() {
   if (lacking.length)
     return summarize([[`browser_${engineName}`, lacking]]);
   const html = fs.readFileSync(file, "utf-8");
-  WORDS = pageWords(html);
+  try {
+    WORDS = pageWords(html);
+  } catch (e) {
+    return summarize([["page_words", [`the page's words are no JSON: ${failure(e)}`]]]);
+  }
   if (typeof WORDS.ENDED !== "string")
-    return summarize([["page_words", ["the page's script declares no const ENDED"]]]);
+    return summarize([["page_words", ["the page's words have no ENDED"]]]);
   let server;
   try {
     [P, H, Q] = programTexts([]);
