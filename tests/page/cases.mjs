@@ -1,11 +1,13 @@
 // The page's cases. Each gets the page just opened from disk (it may open
-// it from the test's own http server instead) and gives its problems. The
-// program's texts come from program.mjs; the page's own words are the
-// page's (`page.words`).
+// it from the test's own http server instead) and gives its problems; what
+// the page shows of a run it hands to the judge (judge.mjs). The program's
+// texts come from program.mjs; the page's own words are the page's
+// (`page.words`).
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { TEXTS, report } from "./program.mjs";
+import { judge } from "./judge.mjs";
 import { sleep, until, WAIT } from "./time.mjs";
 
 const { PROMPT: P, COMPLAINT: H, QUESTION: Q } = TEXTS;
@@ -18,52 +20,6 @@ const PASTE = 60; // for the answers to a paste of 100,000 characters
 const TAP = 20;
 // A case that takes longer has a browser that stopped answering.
 export const CASE_LIMIT = SEARCH + 6 * WAIT;
-
-// The difference, around where it starts when the texts are long.
-function differs(got, want) {
-  if (got === want)
-    return [];
-  if (got.length + want.length < 2000)
-    return ["the transcript differs", `  got:      ${JSON.stringify(got)}`,
-      `  expected: ${JSON.stringify(want)}`];
-  let at = 0;
-  while (at < got.length && at < want.length && got[at] === want[at])
-    at++;
-  return [`the transcript differs from character ${at} on (${got.length} characters, ` +
-    `${want.length} expected)`, `  got:      ${JSON.stringify(got.slice(Math.max(0, at - 40), at + 80))}`,
-    `  expected: ${JSON.stringify(want.slice(Math.max(0, at - 40), at + 80))}`];
-}
-
-// The page's parts a case reads, as expressions.
-const TRANSCRIPT = "document.getElementById('output').textContent";
-const ENDED_LINE = "(e => e.hidden ? null : e.textContent)(document.getElementById('ended'))";
-const FOCUSED = "document.activeElement.id";
-const STATUS = "document.getElementById('status').textContent";
-
-// Problems unless the transcript becomes exactly `want` within `wait`
-// seconds: a transcript that goes past it, or stops short, fails.
-async function arrives(page, want, wait = WAIT) {
-  let got;
-  await until(async () => {
-    got = await page.js(TRANSCRIPT);
-    return got === want || !want.startsWith(got);
-  }, wait);
-  return differs(got, want);
-}
-
-// Problems unless the page says the program has ended, and its restart
-// button has the focus.
-async function ends(page) {
-  let line = null;
-  if (!await until(async () => (line = await page.js(ENDED_LINE)) !== null))
-    return ["the page does not say that the program has ended"];
-  const problems = line === page.words.ENDED ? [] : [
-    `expected the end line ${JSON.stringify(page.words.ENDED)}, got ${JSON.stringify(line)}`];
-  const focused = await page.js(FOCUSED);
-  if (focused !== "restart")
-    problems.push(`the restart button lacks the focus: ${JSON.stringify(focused)} has it`);
-  return problems;
-}
 
 // Whether the element `id` can be seen: its text, if it has any, is in
 // what the page shows.
@@ -87,79 +43,69 @@ const described = (page, id) => page.run((id) => (document.getElementById(id)
 // accents right, what was typed left in the transcript, and all of it still
 // there once the program has ended.
 async function dialogue(page) {
-  const focused = await page.js(FOCUSED);
-  if (focused !== "input")
-    return [`the input line lacks the focus as the page opens: ${JSON.stringify(focused)} has it`];
-  let problems = await arrives(page, P);
+  let problems = await judge(page, { transcript: P, ended: null, focus: "input" });
   if (await shown(page, "cannot"))
     problems.push("the program runs, and the page says that it cannot");
   if (problems.length)
-    return problems;
-  const steps = [ // [what arrives, what is then typed]
-    [P, "12"],
-    [report(12, [2, 3, 4, 6]), "i"],
-    [P, "abc"],
-    [H + P, "4"],
-    [report(4, [2]), "n"],
-  ];
+    return ["as the page opens:", ...problems];
   let shownSoFar = "";
+  const steps = [ // [what arrives, what is then typed]
+    [P, "12\n"],
+    [report(12, [2, 3, 4, 6]), "i\n"],
+    [P, "abc\n"],
+    [H + P, "4\n"],
+    [report(4, [2]), "n\n"],
+  ];
   for (const [arriving, typed] of steps) {
     shownSoFar += arriving;
-    problems = await arrives(page, shownSoFar);
+    problems = await judge(page, { transcript: shownSoFar, ended: null });
     if (problems.length)
       return problems;
-    await page.type(typed + "\n");
-    shownSoFar += typed + "\n";
+    await page.type(typed);
+    shownSoFar += typed;
   }
-  problems = await arrives(page, shownSoFar);
-  return problems.length ? problems : ends(page);
+  return judge(page, { transcript: shownSoFar, ended: page.words.ENDED });
 }
 
 // The worst entry's search runs in the worker: the page takes a line typed
 // meanwhile and shows it at once, and the program reads it once the summary
 // is out, as from a terminal.
 async function worstEntryWithTypingAhead(page) {
-  let problems = await arrives(page, P);
+  let problems = await judge(page, { transcript: P });
   if (problems.length)
     return problems;
   await page.type(`${INT_MAX}\n`);
   await page.type("n\n");
   const typed = `${P}${INT_MAX}\nn\n`;
-  problems = differs(await page.js(TRANSCRIPT), typed);
+  problems = await judge(page, { transcript: typed, ended: null }, 0);
   if (problems.length)
     return ["while the search runs:", ...problems];
-  problems = await arrives(page, typed + report(INT_MAX, []), SEARCH);
-  return problems.length ? problems : ends(page);
+  return judge(page, { transcript: typed + report(INT_MAX, []), ended: page.words.ENDED }, SEARCH);
 }
 
 // Ctrl+D ends the input; Enter on the restart button starts the program
-// anew, below the run before, which stays; the button ends the input after
-// what is typed so far, which stands on a line of its own.
+// anew, below the run before, which stays, with the focus on the input
+// line; the button ends the input after what is typed so far, which stands
+// on a line of its own.
 async function endOfInputAndRestart(page) {
-  let problems = await arrives(page, P);
+  let problems = await judge(page, { transcript: P });
   if (problems.length)
     return problems;
   await page.press("d", "Control");
-  problems = await arrives(page, P + "\n");
-  if (!problems.length)
-    problems = await ends(page);
+  problems = await judge(page, { transcript: P + "\n", ended: page.words.ENDED });
   if (problems.length)
     return problems;
   await page.press("Enter");
-  problems = await arrives(page, P);
+  problems = await judge(page, { transcript: P, ended: null, focus: "input" });
   if (problems.length)
     return ["after the restart:", ...problems];
   const words = (text) => text.split(/\s+/).filter(Boolean).join(" ");
   const kept = words(await page.js("document.querySelector('[role=log]').innerText"));
   if (!kept.startsWith(words(`${P}\n${page.words.ENDED}\n${P}`)))
     return [`after the restart the first run is not kept above: ${JSON.stringify(kept.slice(0, 200))}`];
-  const focused = await page.js(FOCUSED);
-  if (focused !== "input")
-    return [`after the restart the input line lacks the focus: ${JSON.stringify(focused)} has it`];
   await page.type("7");
   await page.tap("eof");
-  problems = await arrives(page, P + "7\n" + report(7, []) + "\n");
-  return problems.length ? problems : ends(page);
+  return judge(page, { transcript: P + "7\n" + report(7, []) + "\n", ended: page.words.ENDED });
 }
 
 // A report with 238 divisors wraps: nothing scrolls sideways, and the
@@ -167,7 +113,7 @@ async function endOfInputAndRestart(page) {
 // screenshot shows the report.
 async function longLineWraps(page) {
   const n = 720720;
-  let problems = await arrives(page, P);
+  let problems = await judge(page, { transcript: P });
   if (problems.length)
     return problems;
   await page.type(`${n}\n`);
@@ -176,7 +122,7 @@ async function longLineWraps(page) {
     if (n % d === 0)
       divisors.push(d);
   }
-  problems = await arrives(page, `${P}${n}\n${report(n, divisors)}`);
+  problems = await judge(page, { transcript: `${P}${n}\n${report(n, divisors)}` });
   const [scroll, client] = await page.js(
     "[document.documentElement.scrollWidth, document.documentElement.clientWidth]");
   if (scroll > client)
@@ -194,7 +140,7 @@ async function longLineWraps(page) {
 // within TAP seconds. The paste sets the field's value, as JavaScript does
 // here.
 async function longPaste(page) {
-  let problems = await arrives(page, P);
+  let problems = await judge(page, { transcript: P });
   if (problems.length)
     return problems;
   const words = "alma körte szilva ".repeat(6000).slice(0, 100000);
@@ -206,14 +152,14 @@ async function longPaste(page) {
   while (Date.now() - begun < PASTE * 1000) {
     const tapped = Date.now();
     await page.tap("input");
-    const done = await page.js(`${TRANSCRIPT}.length`);
+    const done = await page.js("document.getElementById('output').textContent.length");
     slowest = Math.max(slowest, Date.now() - tapped);
     if (done >= want.length)
       break;
     await sleep(250);
   }
   const took = (Date.now() - begun) / 1000;
-  problems = differs(await page.js(TRANSCRIPT), want);
+  problems = await judge(page, { transcript: want }, 0);
   if (took >= PASTE)
     problems.push(`not answered in full within ${PASTE} s`);
   if (slowest > TAP * 1000)
@@ -226,7 +172,7 @@ async function longPaste(page) {
 // that stands beside the field; „Bemenet lezárása”, apart from it, ends the
 // input; „Újraindítás” starts the program anew.
 async function everyButtonAtHand(page) {
-  let problems = await arrives(page, P);
+  let problems = await judge(page, { transcript: P });
   if (problems.length)
     return problems;
   const beside = await page.run(() => {
@@ -247,22 +193,18 @@ async function everyButtonAtHand(page) {
   await page.type("12");
   await page.tap("send");
   const sent = P + "12\n" + report(12, [2, 3, 4, 6]);
-  problems.push(...await arrives(page, sent));
-  if (await page.js(ENDED_LINE) !== null)
-    return [...problems, "the send button ended the program"];
-  const focused = await page.js(FOCUSED);
-  if (focused !== "input")
-    problems.push(`after a tap on the send button ${JSON.stringify(focused)} has the focus`);
-  await page.tap("eof");
-  const ending = await arrives(page, sent + "\n");
-  problems.push(...(ending.length ? ending : await ends(page)));
+  problems = await judge(page, { transcript: sent, ended: null, focus: "input" });
   if (problems.length)
-    return problems;
+    return ["after a tap on the send button:", ...problems];
+  await page.tap("eof");
+  problems = await judge(page, { transcript: sent + "\n", ended: page.words.ENDED });
+  if (problems.length)
+    return ["after a tap on the end of input:", ...problems];
   const after = await buttons(page);
   if (JSON.stringify(after) !== '["restart"]')
     problems.push(`once the program has ended the buttons are ${JSON.stringify(after)}`);
   await page.tap("restart");
-  return [...problems, ...await arrives(page, P)];
+  return [...problems, ...await judge(page, { transcript: P, ended: null })];
 }
 
 // From the worst entry sent until the program asks again, the status,
@@ -270,12 +212,13 @@ async function everyButtonAtHand(page) {
 // computes; selecting the whole page for a copy takes none of it; it is gone
 // once the program asks.
 async function statusWhileSearching(page) {
-  let problems = await arrives(page, P);
+  let problems = await judge(page, { transcript: P });
   if (problems.length)
     return problems;
   await page.type(`${INT_MAX}\n`);
-  if (!await until(async () => await page.js(STATUS) === page.words.WORKING))
-    return [`no status ${JSON.stringify(page.words.WORKING)} while the search runs`];
+  problems = await judge(page, { status: page.words.WORKING });
+  if (problems.length)
+    return ["while the search runs:", ...problems];
   const where = await page.run(() => {
     const s = document.getElementById("status");
     return [document.getElementById("output").contains(s), s.getAttribute("role"),
@@ -292,10 +235,8 @@ async function statusWhileSearching(page) {
   });
   if (copied.includes(page.words.WORKING) || !copied.includes(`${INT_MAX}`))
     problems.push(`selecting the page while the status shows copies ${JSON.stringify(copied)}`);
-  problems.push(...await arrives(page, `${P}${INT_MAX}\n${report(INT_MAX, [])}`, SEARCH));
-  if (!await until(async () => await page.js(STATUS) === ""))
-    problems.push(`the status stays once the program asks: ${JSON.stringify(await page.js(STATUS))}`);
-  return problems;
+  return [...problems,
+    ...await judge(page, { transcript: `${P}${INT_MAX}\n${report(INT_MAX, [])}`, status: "" }, SEARCH)];
 }
 
 // What a screen reader has: the field named „Bemenet” and described by what
@@ -305,7 +246,7 @@ async function statusWhileSearching(page) {
 // the focus would cut. Tab goes from the field to the send button, then to
 // the end of input.
 async function heard(page) {
-  const problems = await arrives(page, P);
+  const problems = await judge(page, { transcript: P });
   const name = await page.js("document.getElementById('input').labels[0].textContent");
   if (name !== "Bemenet")
     problems.push(`the field is named ${JSON.stringify(name)}`);
@@ -313,7 +254,8 @@ async function heard(page) {
   if (!await until(asked))
     problems.push(`the field is described by ${JSON.stringify(await described(page, "input"))}, not the prompt`);
   await page.type("abc\n");
-  problems.push(...await arrives(page, P + "abc\n" + H + P));
+  const complained = P + "abc\n" + H + P;
+  problems.push(...await judge(page, { transcript: complained }));
   if (!await until(asked))
     problems.push(`the field is described by ${JSON.stringify(await described(page, "input"))}, not the prompt`);
   const spoken = await page.js("document.getElementById('spoken').textContent");
@@ -322,15 +264,16 @@ async function heard(page) {
   for (const [modifier, want] of [[undefined, "send"], [undefined, "eof"], ["Shift", "send"],
     ["Shift", "input"]]) {
     await page.press("Tab", modifier);
-    const focused = await page.js(FOCUSED);
-    if (focused !== want)
-      problems.push(`the focus is on ${JSON.stringify(focused)} where ${JSON.stringify(want)} should have it`);
+    const focus = await judge(page, { focus: want }, 0);
+    if (focus.length)
+      problems.push(`after ${modifier ? `${modifier}+` : ""}Tab:`, ...focus);
   }
   if (problems.length)
     return problems;
   await page.type("7");
   await page.press("d", "Control");
-  const ending = await ends(page);
+  const ending = await judge(page,
+    { transcript: `${complained}7\n${report(7, [])}\n`, ended: page.words.ENDED });
   const restart = await described(page, "restart");
   if (!restart.includes(Q) || !restart.includes(page.words.ENDED))
     ending.push(`the restart button is described by ${JSON.stringify(restart)}`);
@@ -338,8 +281,8 @@ async function heard(page) {
 }
 
 // Served over http with the Content-Security-Policy that the README names,
-// the page runs a dialogue, and the console shows no error (a page with no
-// icon of its own would have the browser ask for one).
+// the page runs a dialogue, and the console shows no error (a page with
+// no icon of its own would have the browser ask for one).
 async function servedWithThePolicy(page) {
   await page.open(`${page.server}/needed`);
   return dialogue(page);
@@ -348,7 +291,8 @@ async function servedWithThePolicy(page) {
 // The page where it cannot run: with scripts off, from disk; served with a
 // policy that forbids its scripts; one that lets them run but refuses
 // WebAssembly, or the worker. [name, the policy, what it says is the
-// reason: null for no reason, or what the reason starts with and holds.]
+// reason: null for no reason, or the page's word that the reason starts
+// with and what it holds.]
 const CANNOT = [
   ["scriptsOff", null, null],
   ["scriptsForbidden", "default-src 'self'", null],
@@ -373,10 +317,11 @@ function cannotRun([name, policy, why]) {
         problems.push(`${id} can be seen`);
     }
     const said = await page.js("(r => r.hidden ? null : r.textContent)(document.getElementById('reason'))");
+    const start = why && page.words[why[0]];
     if (why === null && said !== null)
       problems.push(`it gives the reason ${JSON.stringify(said)}`);
-    if (why !== null && !(said && said.startsWith(page.words[why[0]]) && said.includes(why[1])))
-      problems.push(`it gives the reason ${JSON.stringify(said)}, not ${JSON.stringify(page.words[why[0]])} ... ${JSON.stringify(why[1])}`);
+    if (why !== null && !(said && said.startsWith(start) && said.includes(why[1])))
+      problems.push(`it gives the reason ${JSON.stringify(said)}, not ${JSON.stringify(start)} ... ${JSON.stringify(why[1])}`);
     return problems;
   };
   Object.defineProperty(test, "name", { value: `cannotRun_${name}` });

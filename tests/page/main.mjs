@@ -11,7 +11,7 @@
 // usage: node tests/page/main.mjs PAGE.html ENGINE [CASE...]
 //   ENGINE: chromium, firefox or webkit; CASE: a case's name, for it alone
 //
-// The cases are in cases.mjs, their judge in judge.mjs, each engine's
+// The cases are in cases.mjs, the judge of their runs in judge.mjs, each engine's
 // driver in a file of its name behind the one page interface
 // (interface.mjs), the test's own servers in server.mjs. The drivers' node
 // packages come from the npm manifest at the top of the tree (npm ci).
@@ -21,6 +21,7 @@ import { pathToFileURL } from "node:url";
 import { CASE_LIMIT, CASES, refersToNothing, served } from "./cases.mjs";
 import chromium from "./chromium.mjs";
 import firefox from "./firefox.mjs";
+import { judge } from "./judge.mjs";
 import { which } from "./processes.mjs";
 import { serve } from "./server.mjs";
 import { sleep, WAIT, within } from "./time.mjs";
@@ -63,7 +64,7 @@ async function attempt(page, test, screen, shot, scripts = true) {
     const wide = await page.js("innerWidth");
     const problems = wide === screen.width ? [] : [
       `the page is ${wide} px wide, not the ${screen.name}'s ${screen.width}`];
-    problems.push(...await test(page), ...await page.heard());
+    problems.push(...await test(page), ...await judge(page, { quiet: true }, 0));
     await settledScreenshot(page, shot, scripts);
     return problems;
   })(), `the browser stopped answering: the case took more than ${CASE_LIMIT} s`);
