@@ -1,6 +1,6 @@
-"""What the suites share: the command that runs the program, runs of it
-with a timeout and bounded output, a dialogue through pipes, the judgement
-of a run, and the closing count. Bytes are shown escaped, since Latin-2
+"""What the suites share: the command that runs the program, the cases
+asked for by name, runs of it with a timeout and bounded output, a
+dialogue through pipes, the one judge of a run, and the closing count. Bytes are shown escaped, since Latin-2
 bytes are unreadable on a UTF-8 screen."""
 
 import os
@@ -11,6 +11,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 import traceback
 
@@ -38,15 +39,40 @@ def need(text, files=(), folders=(), programs=()):
         usage(text, "; ".join(gone))
 
 
-def command(args=None, before=""):
+def command(args=None, before="", names=None):
     """argv after the script (or `args`): [--crlf] program [args...]. --crlf
     says that the program writes a line end as CR LF. The program may be an
-    emulator followed by the real one; each must exist."""
-    args, crlf = runner(sys.argv[1:] if args is None else args)
+    emulator followed by the real one; each must exist. Given the suite's
+    case `names`, the words after the program are cases to run alone
+    (`chosen`), and the result is (cmd, crlf, the names to run)."""
+    args = sys.argv[1:] if args is None else args
+    if names is not None:
+        args, asked = chosen(args, names, before)
+    args, crlf = runner(args)
     missing = [unrunnable(a) for a in dict.fromkeys(args[:1] + args[-1:]) if not runnable(a)]
     if not args or args[0].startswith("-") or missing:
-        usage(before + "[--crlf] [EMULATOR...] PROGRAM", "; ".join(missing))
-    return args, crlf
+        usage(before + "[--crlf] [EMULATOR...] PROGRAM" + (" [CASE...]" if names else ""),
+              "; ".join(missing))
+    return (args, crlf) if names is None else (args, crlf, asked)
+
+
+def chosen(args, names, before=""):
+    """Splits the names of cases to run alone off the end of the arguments:
+    the words after the last one that names a program (the program comes
+    before them, its emulator before it). A name that is no case's is
+    wrong: the usage, the suite's case names, and status 2. Returns the
+    words left and the names asked for, or all names where none is."""
+    at = max((i for i, a in enumerate(args) if runnable(a)), default=len(args) - 1)
+    words, asked = args[:at + 1], args[at + 1:]
+    unknown = [a for a in asked if a not in names]
+    if unknown:
+        print("%s: no such case: %s; the cases:\n  %s"
+              % (os.path.basename(sys.argv[0]), ", ".join(unknown), "\n  ".join(names)),
+              file=sys.stderr)
+        usage(before + "[--crlf] [EMULATOR...] PROGRAM [CASE...]")
+    return words, [n for n in names if n in asked] or list(names)
+
+
 
 
 def unrunnable(word):
@@ -203,9 +229,10 @@ def outcome(done, want, ends):
     return problems + (done.stderr_lines() if problems else [])
 
 
-# The platforms that some cases cannot have: Windows, whose program writes
-# CR LF (--crlf), and WebAssembly, whose program is the page's module, which
-# node runs (tests/wasi.mjs PAGE.html).
+# The platforms that some cases cannot have, as a row's skip_on in
+# tests/cases.json names them: Windows, whose program writes CR LF
+# (--crlf), and WebAssembly, whose program is the page's module, which node
+# runs (tests/wasi.mjs PAGE.html).
 WINDOWS, WASM = "Windows", "WebAssembly"
 
 
@@ -374,41 +401,90 @@ def drain(pipe, into, limit):
 
 
 class Fault(Exception):
-    pass
+    """What arrived was not what a dialogue waited for: the message, and
+    what did arrive."""
+
+    def __init__(self, message, got=b""):
+        super().__init__(message)
+        self.got = got
 
 
 def expect(proc, want, wait):
-    """Reads until exactly `want` has arrived; more, or less in time, is a fault."""
+    """Reads until exactly `want` has arrived, and returns it; more, or less
+    in time, is a Fault."""
     got = b""
     deadline = time.monotonic() + wait
     while len(got) < len(want) and want.startswith(got):
         left = deadline - time.monotonic()
         if left <= 0 or not select.select([proc.stdout], [], [], left)[0]:
-            raise Fault("waited %ds for %s, got only %s" % (wait, show(want), show(got)))
+            raise Fault("waited %ds for %s, got only %s" % (wait, show(want), show(got)), got)
         chunk = os.read(proc.stdout.fileno(), 4096)
         if not chunk:
             break
         got += chunk
     if got != want:
-        raise Fault("expected %s, got %s" % (show(want), show(got)))
+        raise Fault("expected %s, got %s" % (show(want), show(got)), got)
+    return got
 
 
-def expect_end(proc, wait):
-    """Reads to the end of output; anything more is a fault."""
+def rest(proc, wait):
+    """Reads to the end of output, and returns what came."""
     got = b""
     deadline = time.monotonic() + wait
     while True:
         left = deadline - time.monotonic()
         if left <= 0 or not select.select([proc.stdout], [], [], left)[0]:
-            raise Fault("output did not end within %ds after %s" % (wait, show(got)))
+            raise Fault("output did not end within %ds" % wait, got)
         chunk = os.read(proc.stdout.fileno(), 4096)
         if not chunk:
-            break
+            return got
         got += chunk
-    if got:
-        raise Fault("unexpected output at the end: %s" % show(got))
 
 
 def type_in(proc, text):
     proc.stdin.write(text)
     proc.stdin.flush()
+
+
+def converse(cmd, steps, wait, then=None, preexec=None):
+    """A dialogue through pipes, as a person has it: for each step, what
+    arrives is awaited, then its keys typed (None for none); then
+    `then(proc)`, where given; then the output is read to its end and the
+    exit awaited. Returns the Run, for the judge, with all that arrived; a
+    text that did not arrive in time or arrived otherwise, a program that
+    no longer reads what is typed, or one that does not end, stops it with
+    that as its problem."""
+    done = Run()
+    with tempfile.TemporaryFile() as err:
+        proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=err,
+                                preexec_fn=preexec)
+        try:
+            for arrives, keys in steps:
+                done.out += expect(proc, arrives, wait)
+                if keys:
+                    type_in(proc, keys)
+            if then:
+                then(proc)
+            done.out += rest(proc, wait)
+            done.status = proc.wait(timeout=wait)
+        except Fault as e:
+            done.out += e.got
+            done.problem = str(e)
+        except BrokenPipeError:
+            done.problem = "the program no longer read its input, with %s to type" % show(keys)
+        except subprocess.TimeoutExpired:
+            done.problem = "still running %ds after its output ended" % wait
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+            proc.wait()
+            for pipe in (proc.stdin, proc.stdout):
+                try:
+                    pipe.close()
+                except BrokenPipeError:  # what was typed last never went in
+                    pass
+        err.seek(0)
+        done.err = err.read()
+    if emulated(cmd):
+        done.err, done.emulator_said = apart(done.err)
+    return done

@@ -5,7 +5,7 @@ has its own page back afterwards, however the program ends. Output to a
 pipe leaves the page alone. A helper program runs it in the same console
 and reports the console's output code page before, while and after.
 
-usage: console.py PROBE [--crlf] [emulator...] PROGRAM"""
+usage: console.py PROBE [--crlf] [EMULATOR...] PROGRAM [CASE...]"""
 
 import fcntl
 import os
@@ -19,7 +19,7 @@ import termios
 import time
 import tty
 
-from common import need, runner, summarize, usage
+from common import chosen, need, runner, summarize, usage
 from texts import PROMPT, QUESTION
 
 WAIT = 30  # seconds for a whole run, Wine's start included
@@ -140,15 +140,17 @@ def check(probe, program, emulator, piped, steps):
 
 
 def main():
-    args, _ = runner(sys.argv[2:])
+    text = "PROBE [--crlf] [EMULATOR...] PROGRAM [CASE...]"
+    cases = {name: (piped, steps) for name, piped, steps in CASES}
+    words, names = chosen(sys.argv[2:], list(cases), "PROBE ")
+    args, _ = runner(words)
     if not args:
-        usage("PROBE [--crlf] [EMULATOR...] PROGRAM")
+        usage(text)
     probe = sys.argv[1]
     *emulator, program = args
-    need("PROBE [--crlf] [EMULATOR...] PROGRAM", files=[probe, program],
-         programs=emulator[:1])
-    return summarize((name, check(probe, program, emulator, piped, steps))
-                     for name, piped, steps in CASES)
+    need(text, files=[probe, program], programs=emulator[:1])
+    return summarize((name, lambda name=name: check(probe, program, emulator, *cases[name]))
+                     for name in names)
 
 
 if __name__ == "__main__":

@@ -4,7 +4,9 @@ with a one-line diagnostic that names the cause, and the run ends at once
 rather than going on or waiting for input; or, where the system's signal for
 it is left at its default (SIGPIPE, SIGXFSZ), death by that signal with
 nothing on standard error. Each case returns its run, the exact output and
-how the run must end, for the judge that every suite shares."""
+how the run must end, for the judge that every suite shares.
+
+usage: dead_output.py [--crlf] [EMULATOR...] PROGRAM [CASE...]"""
 
 import os
 import signal
@@ -198,9 +200,10 @@ def judge(made):
 
 
 def main():
-    cmd, crlf = command()
-    return summarize((case.__name__, lambda case=case: skipped(case) or judge(case(cmd, crlf)))
-                     for case in CASES)
+    cases = {case.__name__: case for case in CASES}
+    cmd, crlf, names = command(names=list(cases))
+    return summarize((name, lambda case=cases[name]: skipped(case) or judge(case(cmd, crlf)))
+                     for name in names)
 
 
 def skipped(case):

@@ -1,92 +1,47 @@
 #!/usr/bin/env python3
-"""A dialogue through pipes, as a person would have it: each entry is typed
-only once the prompt is there, each answer once the question is there. A
-program that waits for input with its text still unwritten fails here.
-And Ctrl-C at the prompt, on a Unix: SIGINT ends the program by that
-signal (the shell's status 130), with nothing on standard error."""
+"""The dialogues of tests/cases.json through pipes, as a person would have
+them: each entry is typed only once the prompt is there, each answer once
+the question is there. A program that waits for input with its text still
+unwritten fails here. And Ctrl-C at the prompt, on a Unix: SIGINT ends the
+program by that signal (the shell's status 130), with nothing on standard
+error.
+
+usage: dialogue.py [--crlf] [EMULATOR...] PROGRAM [CASE...]"""
 
 import signal
-import subprocess
 import sys
-import tempfile
 
-from common import (Fault, Skip, apart, command, emulated, expect, expect_end, patience, platform,
-                    show, summarize, type_in)
-from texts import COMPLAINT as H, PROMPT as P, native, report
+from common import Skip, command, converse, outcome, patience, platform, summarize
+from cases import DIALOGUES, steps
+from texts import PROMPT as P, native
 
 WAIT = 5  # seconds for a piece of text to arrive
 
 
 def main():
-    cmd, crlf = command()
-    return summarize([("dialogue_through_pipes", converse(cmd, crlf)),
-                      ("ctrl_c_ends_it_by_sigint", lambda: interrupted(cmd, crlf))])
+    cases = dict([(name + "_through_pipes", lambda cmd, crlf, name=name: played(cmd, crlf, name))
+                  for name in DIALOGUES] + [("ctrl_c_ends_it_by_sigint", interrupted)])
+    cmd, crlf, names = command(names=list(cases))
+    return summarize((name, lambda name=name: cases[name](cmd, crlf)) for name in names)
 
 
-def converse(cmd, crlf):
-    with tempfile.TemporaryFile() as err:
-        problems = converse_into(cmd, crlf, err)
-        err.seek(0)
-        said, emulator_said = apart(err.read()) if emulated(cmd) else (err.read(), b"")
-    if said:
-        problems += ["unexpected standard error: " + show(said)]
-    if problems and emulator_said:
-        problems += ["the emulator said: " + show(emulator_said)]
-    return problems
-
-
-def converse_into(cmd, crlf, err):
-    steps = [  # (what arrives, what is then typed)
-        (P, b"12\n"),
-        (report(12, [2, 3, 4, 6]), b"i\n"),
-        (P, b"abc\n"),
-        (H + P, b"\n4\n"),
-        (report(4, [2]), b"n\n"),
-    ]
-    wait = WAIT * patience(cmd)
-    proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=err)
-    try:
-        for arrives, typed in steps:
-            expect(proc, native(arrives, crlf), wait)
-            type_in(proc, typed)
-        expect_end(proc, wait)
-        status = proc.wait(timeout=wait)
-        if status != 0:
-            raise Fault("exit status %d, expected 0" % status)
-    except (Fault, subprocess.TimeoutExpired, BrokenPipeError) as e:
-        return [str(e)]
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-        proc.wait()
-    return []
+def played(cmd, crlf, name):
+    """The dialogue typed step by step; it ends with status 0, and nothing
+    more arrives than what its steps wait for."""
+    native_steps = [(native(arrives, crlf), typed) for arrives, typed in steps(name)]
+    done = converse(cmd, native_steps, WAIT * patience(cmd))
+    return outcome(done, b"".join(arrives for arrives, _ in native_steps), 0)
 
 
 def interrupted(cmd, crlf):
     if platform(cmd, crlf):
         return Skip("on %s Ctrl-C is no SIGINT" % platform(cmd, crlf))
-    wait = WAIT * patience(cmd)
     # As a shell starts it, with SIGINT at its default, even where this test
     # runs with it ignored (in the background).
-    proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE,
-                            preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
-    try:
-        expect(proc, P, wait)
-        proc.send_signal(signal.SIGINT)
-        status = proc.wait(timeout=wait)
-    except (Fault, subprocess.TimeoutExpired) as e:
-        return [str(e)]
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-        proc.wait()
-        said = proc.stderr.read()
-        for pipe in (proc.stdin, proc.stdout, proc.stderr):
-            pipe.close()
-    problems = [] if status == -signal.SIGINT else ["exit status %d, expected death by SIGINT" % status]
-    return problems + (["unexpected standard error: " + show(said)] if said else [])
+    done = converse(cmd, [(P, None)], WAIT * patience(cmd),
+                    then=lambda proc: proc.send_signal(signal.SIGINT),
+                    preexec=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+    return outcome(done, P, signal.SIGINT)
 
 
 if __name__ == "__main__":

@@ -13,26 +13,45 @@ import re
 import sys
 
 from common import command, first_difference, need, outcome, run, summarize, usage
-from texts import (COMPLAINT, ENCODING, PROMPT, QUESTION, READ_ERROR, SUMMARY_HEAD, SUMMARY_MID,
-                   WRITE_ERROR, native)
+from texts import DATA, ENCODING, TEXTS, native
 
 
 def text(data):
     return data.decode(ENCODING)
 
 
-PROMPT_T, QUESTION_T = text(PROMPT), text(QUESTION)
-# The texts a document quotes, as it quotes them: without the trailing blank
-# or line end, the summary with its number and count as n and k.
-QUOTABLE = [text(t).strip() for t in (PROMPT, COMPLAINT, QUESTION)] + [
-    text(SUMMARY_HEAD + b"n" + SUMMARY_MID + b"k")]
-# What each document must show of the program; each also runs its examples.
-MAN_SHOWS = QUOTABLE + [text(READ_ERROR), text(WRITE_ERROR)]
+def learn(texts):
+    """Sets what the documents are held to from the program's texts, by
+    name, as main.cpp has them: so that a text changed there alone shows
+    every place that still has the old one."""
+    global PROMPT_T, QUESTION_T, QUOTABLE, SHOWS, WORDS, SUMMARY, WRITTEN
+    PROMPT_T, QUESTION_T = text(texts["PROMPT"]), text(texts["QUESTION"])
+    # The texts a document quotes, as it quotes them: without the trailing
+    # blank or line end, the summary with its number and count as n and k.
+    QUOTABLE = [text(texts[t]).strip() for t in ("PROMPT", "COMPLAINT", "QUESTION")] + [
+        text(texts["SUMMARY_HEAD"] + b"n" + texts["SUMMARY_MID"] + b"k")]
+    # What each kind of document must show of the program; each also runs
+    # its examples.
+    SHOWS = {"markdown": [], "man": QUOTABLE + [text(texts["READ_ERROR"]), text(texts["WRITE_ERROR"])],
+             "plain": QUOTABLE[:3]}
+    # The words of the texts a document quotes: a quote or an example line
+    # with one of them shows the program, current or stale.
+    WORDS = {w.lower() for t in QUOTABLE for w in re.findall(r"\w{4,}", t)}
+    # The summary as the program writes it for one number: a quote of it
+    # may give the number and the count.
+    SUMMARY = re.compile(re.escape(text(texts["SUMMARY_HEAD"])) + r"\d+"
+                         + re.escape(text(texts["SUMMARY_MID"])) + r"\d+")
+    # A line the program writes: its texts, the summary with any numbers.
+    WRITTEN = re.compile("(?:%s)*" % "|".join(
+        [re.escape(PROMPT_T), re.escape(QUESTION_T), re.escape(text(texts["COMPLAINT"]).rstrip("\n")),
+         r"(?:\d+ )*" + SUMMARY.pattern]))
+
+
 DOCUMENTS = [
-    ("README.md", [], "markdown"),
-    ("man/osztok.1.in", MAN_SHOWS, "man"),
-    ("man/osztok.hu.1.in", MAN_SHOWS, "man"),
-    ("windows/OLVASSEL.txt.in", QUOTABLE[:3], "plain"),
+    ("README.md", "markdown"),
+    ("man/osztok.1.in", "man"),
+    ("man/osztok.hu.1.in", "man"),
+    ("windows/OLVASSEL.txt.in", "plain"),
 ]
 # Notepad shows the Windows note without scrolling sideways at this width,
 # with the build's version filled in: a build past a release has a long one.
@@ -139,11 +158,6 @@ def examples_and_prose(path, kind):
     return [b for b in blocks if any(program_like(line) for _, line in b)], prose
 
 
-# The words of the texts a document quotes: a quote or an example line with
-# one of them shows the program, current or stale.
-WORDS = {w.lower() for t in QUOTABLE for w in re.findall(r"\w{4,}", t)}
-
-
 def program_like(said):
     return any(w.lower() in WORDS for w in re.findall(r"\w{4,}", said))
 
@@ -164,11 +178,6 @@ def flattened(prose):
 
 def line_at(starts, offset):
     return [number for at, number in starts if at <= offset][-1]
-
-
-# The summary as the program writes it for one number: a quote of it may
-# give the number and the count.
-SUMMARY = re.compile(re.escape(text(SUMMARY_HEAD)) + r"\d+" + re.escape(text(SUMMARY_MID)) + r"\d+")
 
 
 def page_words(source):
@@ -238,12 +247,6 @@ def piped(command, lines):
     return given.encode(ENCODING), ended([(n, line + "\n") for n, line in lines])
 
 
-# A line the program writes: its texts, the summary with any numbers.
-WRITTEN = re.compile("(?:%s)*" % "|".join(
-    [re.escape(PROMPT_T), re.escape(QUESTION_T), re.escape(text(COMPLAINT).rstrip("\n")),
-     r"(?:\d+ )*" + SUMMARY.pattern]))
-
-
 def example_problems(cmd, crlf, name, block):
     """Each line that is not made of the program's texts, stale ones among
     them; where there is none, the example run, and the line where its
@@ -296,9 +299,31 @@ CONSTANT = re.compile(r'^// "(.*)"(?: \(.*\))?\nconst char \*const (\w+) = "((?:
                       re.M)
 
 
+# What the program writes after a text of its source, beyond the text.
+AFTER = {"complaint": b"\n", "read_error": b": ", "write_error": b": "}
+
+
+def program_texts(path):
+    """The texts that the program's source writes, by their names in the
+    data, each with the line of the source where it stands."""
+    with open(path, encoding="utf-8") as f:
+        source = f.read()
+    return {name.upper(): (escaped.encode("latin-1").decode("unicode_escape").encode("latin-1")
+                           + AFTER.get(name, b""), source.count("\n", 0, m.start()) + 2)
+            for m in CONSTANT.finditer(source) for _, name, escaped in [m.groups()]}
+
+
+def data_line(name):
+    """The line of the data file where a text stands."""
+    with open(DATA, encoding="utf-8") as f:
+        return next((n for n, line in enumerate(f, 1) if line.strip().startswith('"%s":' % name)),
+                    0)
+
+
 def comments_problems(path):
     """Each text of the program stands in its source with its readable form
-    in the comment above it, and the two are the same text."""
+    in the comment above it, and the two are the same text; and it is the
+    text of that name in the data that the tests hold the program to."""
     with open(path, encoding="utf-8") as f:
         source = f.read()
     problems, found = [], set()
@@ -313,10 +338,18 @@ def comments_problems(path):
     problems += ["main.cpp: the text %s has no comment that reads it" % name
                  for name in re.findall(r"^const char \*const (\w+) =", source, re.M)
                  if name not in found]
+    written = program_texts(path)
+    data = os.path.relpath(DATA, os.path.dirname(path))
+    problems += ["main.cpp:%d: %s writes %r, %s:%d has %r"
+                 % (written[name][1], name.lower(), text(written[name][0]), data, data_line(name),
+                    text(TEXTS[name])) if name in written else
+                 "main.cpp: no text %s, which %s:%d has" % (name.lower(), data, data_line(name))
+                 for name in TEXTS if name not in written or written[name][0] != TEXTS[name]]
     return problems or ([] if found else ["main.cpp: no text found"])
 
 
-def check(source, cmd, crlf, name, shows, kind):
+def check(source, cmd, crlf, name, kind):
+    shows = SHOWS[kind]
     others = OTHERS | page_words(source)
     path = os.path.join(source, name)
     try:
@@ -342,9 +375,12 @@ def main():
     need(text, files=[os.path.join(source, f)
                       for f in ("main.cpp", "web/osztok.html.in", "web/page.js")])
     cmd, crlf = command(sys.argv[2:], "SOURCE_DIR ")
-    return summarize([(name, lambda name=name, shows=shows, kind=kind:
-                       check(source, cmd, crlf, name, shows, kind))
-                      for name, shows, kind in DOCUMENTS] +
+    # The documents against the texts as main.cpp has them, where it has
+    # them: the main.cpp case holds those to the data.
+    learn(dict(TEXTS, **{name: t for name, (t, _) in
+                         program_texts(os.path.join(source, "main.cpp")).items()}))
+    return summarize([(name, lambda name=name, kind=kind: check(source, cmd, crlf, name, kind))
+                      for name, kind in DOCUMENTS] +
                      [("main.cpp", lambda: comments_problems(os.path.join(source, "main.cpp")))])
 
 

@@ -1,16 +1,25 @@
-"""The program's texts as the bytes it must write (ISO 8859-2), and the
-whole report for one number. Every other copy of a text, in the tests, the
-benchmark and the documents, is taken from here or checked against it."""
+"""The program's texts as the bytes it must write (ISO 8859-2), read from
+tests/cases.json, where they stand readable, and the whole report for one
+number. Every other copy of a text, in the tests, the benchmark and the
+documents, is taken from there or checked against it."""
+
+import json
+import os
 
 ENCODING = "iso8859-2"
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cases.json")
 
-PROMPT = b"Adja meg a pozit\xedv eg\xe9sz sz\xe1mot: "
-COMPLAINT = b"Hib\xe1s sz\xe1mforma!\n"
-SUMMARY_HEAD = b"A(z) "
-SUMMARY_MID = b" val\xf3di oszt\xf3inak sz\xe1ma: "
-QUESTION = b"Futtassam \xfajra? (I/N)"
-READ_ERROR = b"osztok: nem olvashat\xf3 a bemenet: "
-WRITE_ERROR = b"osztok: nem \xedrhat\xf3 a kimenet: "
+with open(DATA, encoding="utf-8") as f:
+    CASES = json.load(f)
+TEXTS = {name: text.encode(ENCODING) for name, text in CASES["texts"].items()}
+
+PROMPT = TEXTS["PROMPT"]
+COMPLAINT = TEXTS["COMPLAINT"]
+SUMMARY_HEAD = TEXTS["SUMMARY_HEAD"]
+SUMMARY_MID = TEXTS["SUMMARY_MID"]
+QUESTION = TEXTS["QUESTION"]
+READ_ERROR = TEXTS["READ_ERROR"]
+WRITE_ERROR = TEXTS["WRITE_ERROR"]
 
 
 def report(n, divisors):
