@@ -1,12 +1,13 @@
 // The page's cases. Each gets the page just opened from disk (it may open
 // it from the test's own http server instead) and gives its problems; what
 // the page shows of a run it hands to the judge (judge.mjs). The program's
-// texts come from program.mjs; the page's own words are the page's
+// texts and the dialogues are the other runners' too (tests/cases.json,
+// through tests/cases.mjs); the page's own words are the page's
 // (`page.words`).
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { TEXTS, report } from "./program.mjs";
+import { CASES as DATA, TEXTS, divisors, report, steps } from "../cases.mjs";
 import { judge } from "./judge.mjs";
 import { sleep, until, WAIT } from "./time.mjs";
 
@@ -39,23 +40,16 @@ const described = (page, id) => page.run((id) => (document.getElementById(id)
   .getAttribute("aria-describedby") || "").split(" ").filter((i) => i)
   .map((i) => document.getElementById(i).textContent).join(" "), id);
 
-// A whole dialogue typed line by line, each once its prompt is there: the
-// accents right, what was typed left in the transcript, and all of it still
-// there once the program has ended.
-async function dialogue(page) {
+// A dialogue of tests/cases.json typed line by line, each line once what
+// comes before it is there: the accents right, what was typed left in the
+// transcript, and all of it still there once the program has ended.
+async function converse(page, steps) {
   let problems = await judge(page, { transcript: P, ended: null, focus: "input" });
   if (await shown(page, "cannot"))
     problems.push("the program runs, and the page says that it cannot");
   if (problems.length)
     return ["as the page opens:", ...problems];
   let shownSoFar = "";
-  const steps = [ // [what arrives, what is then typed]
-    [P, "12\n"],
-    [report(12, [2, 3, 4, 6]), "i\n"],
-    [P, "abc\n"],
-    [H + P, "4\n"],
-    [report(4, [2]), "n\n"],
-  ];
   for (const [arriving, typed] of steps) {
     shownSoFar += arriving;
     problems = await judge(page, { transcript: shownSoFar, ended: null });
@@ -117,12 +111,7 @@ async function longLineWraps(page) {
   if (problems.length)
     return problems;
   await page.type(`${n}\n`);
-  const divisors = [];
-  for (let d = 2; d <= n / 2; d++) {
-    if (n % d === 0)
-      divisors.push(d);
-  }
-  problems = await judge(page, { transcript: `${P}${n}\n${report(n, divisors)}` });
+  problems = await judge(page, { transcript: `${P}${n}\n${report(n, divisors(n))}` });
   const [scroll, client] = await page.js(
     "[document.documentElement.scrollWidth, document.documentElement.clientWidth]");
   if (scroll > client)
@@ -280,12 +269,21 @@ async function heard(page) {
   return ending;
 }
 
+// Each dialogue, a case of its name.
+function dialogue({ name }) {
+  const played = steps(name);
+  const test = (page) => converse(page, played);
+  Object.defineProperty(test, "name", { value: name });
+  return { test };
+}
+
 // Served over http with the Content-Security-Policy that the README names,
-// the page runs a dialogue, and the console shows no error (a page with
+// the page runs the dialogue, and the console shows no error (a page with
 // no icon of its own would have the browser ask for one).
+const DIALOGUE = steps("dialogue");
 async function servedWithThePolicy(page) {
   await page.open(`${page.server}/needed`);
-  return dialogue(page);
+  return converse(page, DIALOGUE);
 }
 
 // The page where it cannot run: with scripts off, from disk; served with a
@@ -333,7 +331,7 @@ function cannotRun([name, policy, why]) {
 // apply to an engine, with the reason (`skip`): it is then listed as
 // skipped there.
 export const CASES = [
-  { test: dialogue },
+  ...DATA.dialogues.map(dialogue),
   { test: worstEntryWithTypingAhead },
   { test: endOfInputAndRestart },
   { test: longLineWraps },
