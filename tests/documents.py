@@ -7,6 +7,7 @@ with groff's requests and escapes undone.
 
 usage: documents.py SOURCE_DIR [--crlf] [EMULATOR...] PROGRAM"""
 
+import json
 import os
 import re
 import sys
@@ -182,11 +183,12 @@ def line_at(starts, offset):
 def page_words(source):
     """The words of the page's buttons and labels, which the documents may
     quote as they stand in web/osztok.html.in, and the texts that its
-    script shows, as web/page.js declares them."""
+    script shows, as the page holds them: the JSON of its element "words"."""
     with open(os.path.join(source, "web", "osztok.html.in"), encoding="utf-8") as f:
-        words = set(re.findall(r"<(?:button|label)\b[^>]*>([^<]+)</", f.read()))
-    with open(os.path.join(source, "web", "page.js"), encoding="utf-8") as f:
-        return words | set(re.findall(r'^const [A-Z_]+ = "([^"]+)";$', f.read(), re.M))
+        page = f.read()
+    words = set(re.findall(r"<(?:button|label)\b[^>]*>([^<]+)</", page))
+    data = re.search(r'<script\b[^>]*\bid="words"[^>]*>(.*?)</script>', page, re.S)
+    return words | set(json.loads(data.group(1)).values() if data else ())
 
 
 def texts_problems(name, prose, shows, others):

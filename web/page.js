@@ -5,16 +5,10 @@
 // to ECMAScript 2015, which the old tablets that schools keep know.
 "use strict";
 
-// "The program has ended." and with a status other than 0; a crash.
-const ENDED = "A program véget ért.";
-const endedWith = (status) => `A program véget ért (kilépési állapot: ${status}).`;
-const BROKE = "A program váratlanul leállt.";
-// "The program is computing…": from a line sent until the program asks again.
-const WORKING = "A program számol…";
-// Why the page cannot run the program, below the page's own text that says
-// so: the browser's message, or that it would not start the worker.
-const REASON = "A böngésző hibaüzenete: ";
-const NO_WORKER = "A böngésző nem tudta elindítani a program háttérszálát (Web Worker).";
+// The page's own words stand as data in the page (web/osztok.html.in),
+// where the tests read them too.
+const WORDS = JSON.parse(document.getElementById("words").textContent);
+const endedWith = (status) => WORDS.ENDED_WITH.replace("{status}", status);
 
 // A status shown at once would flash up, and be spoken, after each answer.
 const WORKING_AFTER = 300; // ms
@@ -84,13 +78,13 @@ function start() {
     worker = new Worker(workerUrl);
   } catch (e) {
     // WebKit refuses it here, where the others send an error event.
-    cannotRun(`${NO_WORKER} ${REASON}${e.message}`);
+    cannotRun(`${WORDS.NO_WORKER} ${WORDS.REASON}${e.message}`);
     return;
   }
   worker.onmessage = ({ data }) => {
     started();
     if ("exit" in data)
-      finish(data.exit === 0 ? ENDED : endedWith(data.exit));
+      finish(data.exit === 0 ? WORDS.ENDED : endedWith(data.exit));
     else if (data.waiting)
       asked();
     else if ("fd" in data)
@@ -98,13 +92,13 @@ function start() {
   };
   worker.onerror = (e) => {
     if (!running) {
-      cannotRun(e.message ? REASON + e.message : NO_WORKER);
+      cannotRun(e.message ? WORDS.REASON + e.message : WORDS.NO_WORKER);
       return;
     }
     console.error(e.message);
-    finish(BROKE);
+    finish(WORDS.BROKE);
   };
-  module.then((m) => worker.postMessage(m), (e) => cannotRun(REASON + e.message));
+  module.then((m) => worker.postMessage(m), (e) => cannotRun(WORDS.REASON + e.message));
 }
 
 function started() {
@@ -177,7 +171,7 @@ function working() {
   clearTimeout(busy);
   asks.textContent = "";
   busy = setTimeout(() => {
-    status.textContent = WORKING;
+    status.textContent = WORDS.WORKING;
   }, WORKING_AFTER);
 }
 
