@@ -59,6 +59,9 @@ let pending = [], frame = 0;
 // The line the program has written last, which it asks with.
 let tail = "";
 let busy = 0;
+// The end of what the program wrote that may be the start of „A(z)” and
+// its number, held until the rest comes: a write may stop anywhere.
+let held = "";
 
 function start() {
   if (!ended.hidden) {
@@ -83,18 +86,24 @@ function start() {
   }
   worker.onmessage = ({ data }) => {
     started();
+    if (data.fd === 1) {
+      written(decoders[1].decode(data.bytes, { stream: true }));
+      return;
+    }
+    release();
     if ("exit" in data)
       finish(data.exit === 0 ? WORDS.ENDED : endedWith(data.exit));
     else if (data.waiting)
       asked();
     else if ("fd" in data)
-      show(decoders[data.fd].decode(data.bytes, { stream: true }), data.fd === 2 ? "error" : "");
+      show(decoders[data.fd].decode(data.bytes, { stream: true }), "error");
   };
   worker.onerror = (e) => {
     if (!running) {
       cannotRun(e.message ? WORDS.REASON + e.message : WORDS.NO_WORKER);
       return;
     }
+    release();
     console.error(e.message);
     finish(WORDS.BROKE);
   };
@@ -118,6 +127,33 @@ function cannotRun(why) {
   reason.textContent = why;
   reason.hidden = false;
   root.classList.remove("starting");
+}
+
+// What the program writes on its standard output, with „A(z)” and its
+// number kept on one line on the screen: what is copied stays its text.
+function written(text) {
+  text = held + text;
+  const open = text.search(/A(\((z(\)( \d*)?)?)?)?$/);
+  held = open < 0 ? "" : text.slice(open);
+  text = open < 0 ? text : text.slice(0, open);
+  const together = /A\(z\) \d+/g;
+  let from = 0;
+  for (let m = together.exec(text); m; m = together.exec(text)) {
+    if (m.index > from)
+      show(text.slice(from, m.index), "");
+    show(m[0], "keep");
+    from = together.lastIndex;
+  }
+  if (from < text.length)
+    show(text.slice(from), "");
+}
+
+// What is held goes out once the program waits, ends, or is typed to.
+function release() {
+  const text = held;
+  held = "";
+  if (text)
+    show(text, "");
 }
 
 // Standard output as plain text; standard error and what was typed marked.
@@ -184,6 +220,7 @@ function asked() {
 // Typed ahead while the program computes, a line waits in the worker;
 // its echo is shown at once.
 function send(text) {
+  release();
   show(text, "typed");
   flush();
   worker.postMessage(encode(text));

@@ -269,6 +269,94 @@ async function heard(page) {
   return ending;
 }
 
+// What a select-all and copy (Ctrl+A, Ctrl+C) puts on the clipboard, read
+// back with Ctrl+V in a text field of the test's own, which goes again.
+async function copied(page) {
+  await page.run(() => document.activeElement.blur());
+  await page.press("a", "Control");
+  await page.press("c", "Control");
+  await page.run(() => {
+    const field = document.createElement("textarea");
+    field.id = "pasted";
+    document.body.append(field);
+    field.focus();
+  });
+  await page.press("v", "Control");
+  return page.run(() => {
+    const field = document.getElementById("pasted");
+    field.remove();
+    return field.value;
+  });
+}
+
+// „A(z)” stays on one line with its number where the divisors before it
+// fill the line up to it: a number starting the next line would read as
+// one more divisor. What is copied is the program's text all the same.
+async function numberKeptWithArticle(page) {
+  let problems = await judge(page, { transcript: P });
+  if (problems.length)
+    return problems;
+  // Characters to a line of the transcript, which is monospaced.
+  const columns = await page.run(() => {
+    const output = document.getElementById("output");
+    const range = document.createRange();
+    range.setStart(output.firstChild, 0);
+    range.setEnd(output.firstChild, 10);
+    return Math.floor(output.clientWidth / (range.getBoundingClientRect().width / 10));
+  });
+  // The first number whose divisors, a line of their own after the echo,
+  // leave room for „A(z)” but not for the number after it.
+  let n = 2, divisors;
+  for (;; n++) {
+    divisors = [];
+    for (let d = 2; d <= n / 2; d++) {
+      if (n % d === 0)
+        divisors.push(d);
+    }
+    const used = divisors.join(" ").length + 1;
+    if (divisors.length && used + 4 <= columns && used + 5 + String(n).length > columns)
+      break;
+  }
+  const transcript = `${P}${n}\n${report(n, divisors)}`;
+  await page.type(`${n}\n`);
+  problems = await judge(page, { transcript });
+  if (problems.length)
+    return problems;
+  // The tops of „A” and of the number's last digit: WebKit puts a range
+  // that starts where a line wraps at the end of the line before.
+  const tops = await page.run((head) => {
+    const output = document.getElementById("output");
+    const nodes = [];
+    const walk = (node) => (node.nodeType === Node.TEXT_NODE ? nodes.push(node)
+      : node.childNodes.forEach(walk));
+    walk(output);
+    const at = output.textContent.lastIndexOf(head);
+    if (at < 0)
+      return [];
+    // The top of the character at `offset` in the transcript.
+    const top = (offset) => {
+      for (const node of nodes) {
+        if (offset < node.length) {
+          const range = document.createRange();
+          range.setStart(node, offset);
+          range.setEnd(node, offset + 1);
+          return Math.round(range.getBoundingClientRect().top);
+        }
+        offset -= node.length;
+      }
+      return null;
+    };
+    return [top(at), top(at + head.length - 1)];
+  }, `A(z) ${n}`);
+  if (tops.length !== 2 || tops[0] === null || tops[0] !== tops[1])
+    problems.push(`with ${n} at ${columns} characters to a line, the number starts a line ` +
+      `below „A(z)”: ${JSON.stringify(tops)}`);
+  const text = await copied(page);
+  if (!text.includes(transcript))
+    problems.push(`copying the page gives ${JSON.stringify(text)}, not the transcript ${JSON.stringify(transcript)}`);
+  return problems;
+}
+
 // Each dialogue, a case of its name.
 function dialogue({ name }) {
   const played = steps(name);
@@ -340,6 +428,7 @@ export const CASES = [
   { test: statusWhileSearching },
   { test: heard },
   { test: servedWithThePolicy },
+  { test: numberKeptWithArticle },
   ...CANNOT.map(cannotRun),
 ];
 
