@@ -16,6 +16,10 @@ const WORKING_AFTER = 300; // ms
 const SPOKEN = 2000;
 // A program not started by then, with no error either, cannot run here.
 const START_WITHIN = 5000; // ms
+// How long what the page speaks stays after it last changed: a screen
+// reader has it by then, and one reading the page through would read it
+// again after the transcript.
+const SPOKEN_FOR = 3000; // ms
 
 // The text that says the page cannot run the program stands in the page
 // for a browser that runs no script; one that does hides it while the
@@ -265,4 +269,10 @@ input.addEventListener("keydown", (e) => {
 });
 eof.addEventListener("click", endInput);
 restart.addEventListener("click", start);
+// What the page spoke, gone once spoken.
+let hush = 0;
+new MutationObserver(() => {
+  clearTimeout(hush);
+  hush = setTimeout(() => { spoken.textContent = ""; }, SPOKEN_FOR);
+}).observe(spoken, { childList: true });
 start();

@@ -289,6 +289,80 @@ async function copied(page) {
   });
 }
 
+const count = (text, part) => text.split(part).length - 1;
+
+// Copying the whole page, while the program runs and once it has ended,
+// gives the transcript once, as the program wrote it: what the page keeps
+// for a screen reader is not copied.
+async function copiedOnce(page) {
+  const twelve = report(12, [2, 3, 4, 6]);
+  // The report's own line, which the page speaks too.
+  const summary = twelve.split("\n")[0];
+  let transcript = P + "12\n" + twelve;
+  let problems = await judge(page, { transcript: P });
+  if (!problems.length) {
+    await page.type("12\n");
+    problems = await judge(page, { transcript });
+  }
+  if (problems.length)
+    return problems;
+  let text = await copied(page);
+  if (!text.includes(transcript) || count(text, summary) !== 1)
+    problems.push(`copying the page gives ${JSON.stringify(text)}`);
+  await page.tap("input");
+  await page.type("n\n");
+  transcript += "n\n";
+  problems.push(...await judge(page, { transcript, ended: page.words.ENDED }));
+  text = await copied(page);
+  if (!text.includes(transcript) || count(text, summary) !== 1 || count(text, Q) !== 1 ||
+      count(text, page.words.ENDED) !== 1)
+    problems.push(`copying the ended page gives ${JSON.stringify(text)}`);
+  return problems;
+}
+
+// The text that a screen reader reads through: every text of the page but
+// what is hidden from it (hidden, not displayed, aria-hidden).
+const READ = `(() => {
+  const out = [];
+  const walk = (node) => {
+    if (node.nodeType === Node.TEXT_NODE)
+      return out.push(node.data);
+    if (node.nodeType !== Node.ELEMENT_NODE || ["SCRIPT", "STYLE", "NOSCRIPT", "TEMPLATE"]
+      .includes(node.tagName) || node.hidden || node.getAttribute("aria-hidden") === "true")
+      return;
+    const style = getComputedStyle(node);
+    if (style.display === "none" || style.visibility === "hidden")
+      return;
+    node.childNodes.forEach(walk);
+  };
+  walk(document.body);
+  return out.join("");
+})()`;
+
+// A screen reader reading the page through, once the program has ended
+// and what it spoke is said, reads each line of the transcript once.
+async function readThroughOnce(page) {
+  const twelve = report(12, [2, 3, 4, 6]);
+  let problems = await judge(page, { transcript: P });
+  if (problems.length)
+    return problems;
+  await page.type("12\n");
+  problems = await judge(page, { transcript: P + "12\n" + twelve });
+  if (problems.length)
+    return problems;
+  await page.type("n\n");
+  problems = await judge(page, { transcript: P + "12\n" + twelve + "n\n", ended: page.words.ENDED });
+  let read;
+  const once = async () => {
+    read = await page.js(READ);
+    return count(read, twelve.split("\n")[0]) === 1 && count(read, Q) === 1 &&
+      count(read, P.trim()) === 1;
+  };
+  if (!await until(once))
+    problems.push(`a screen reader reads ${JSON.stringify(read)}`);
+  return problems;
+}
+
 // „A(z)” stays on one line with its number where the divisors before it
 // fill the line up to it: a number starting the next line would read as
 // one more divisor. What is copied is the program's text all the same.
@@ -428,6 +502,8 @@ export const CASES = [
   { test: statusWhileSearching },
   { test: heard },
   { test: servedWithThePolicy },
+  { test: copiedOnce },
+  { test: readThroughOnce },
   { test: numberKeptWithArticle },
   ...CANNOT.map(cannotRun),
 ];
