@@ -158,7 +158,7 @@ async function longPaste(page) {
 
 // Each button that can be seen, tapped, does what its name says: „Küldés”
 // sends the line typed, as Enter does, and the program goes on; it is all
-// that stands beside the field; „Bemenet lezárása”, apart from it, ends the
+// that stands beside the field; „Befejezés”, apart from it, ends the
 // input; „Újraindítás” starts the program anew.
 async function everyButtonAtHand(page) {
   let problems = await judge(page, { transcript: P });
@@ -431,6 +431,17 @@ async function numberKeptWithArticle(page) {
   return problems;
 }
 
+// The end of input's keyboard shortcut stands beside its button where there
+// is a keyboard, and not on a touch screen.
+async function shortcutWithAKeyboard(page) {
+  const problems = await judge(page, { transcript: P });
+  const said = await page.js("document.getElementById('ending').innerText");
+  const touch = Boolean(page.phone);
+  if (said.includes("Ctrl+D") === touch)
+    problems.push(`${touch ? "on a touch screen" : "with a keyboard"} the end of input reads ${JSON.stringify(said)}`);
+  return problems;
+}
+
 // Each dialogue, a case of its name.
 function dialogue({ name }) {
   const played = steps(name);
@@ -505,6 +516,7 @@ export const CASES = [
   { test: copiedOnce },
   { test: readThroughOnce },
   { test: numberKeptWithArticle },
+  { test: shortcutWithAKeyboard },
   ...CANNOT.map(cannotRun),
 ];
 
