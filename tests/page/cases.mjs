@@ -442,6 +442,18 @@ async function shortcutWithAKeyboard(page) {
   return problems;
 }
 
+// Opened again in its tab, as a reload does, the page runs as before with
+// the field focused, once: Chromium notes a focus that an autofocus then
+// finds taken.
+async function reopened(page) {
+  const problems = await judge(page, { transcript: P, focus: "input" });
+  await page.open();
+  problems.push(...await judge(page, { transcript: P, focus: "input" }));
+  // An autofocus is seen to as the page is drawn.
+  await page.js("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))");
+  return [...problems, ...await judge(page, { quiet: true }, 0)];
+}
+
 // Each dialogue, a case of its name.
 function dialogue({ name }) {
   const played = steps(name);
@@ -517,6 +529,7 @@ export const CASES = [
   { test: readThroughOnce },
   { test: numberKeptWithArticle },
   { test: shortcutWithAKeyboard },
+  { test: reopened },
   ...CANNOT.map(cannotRun),
 ];
 
