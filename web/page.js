@@ -22,8 +22,9 @@ const START_WITHIN = 5000; // ms
 const SPOKEN_FOR = 3000; // ms
 
 // The text that says the page cannot run the program stands in the page
-// for a browser that runs no script; one that does hides it while the
-// program starts, and removes it once the program runs.
+// for a browser whose script fails; one that runs it hides the text while
+// the program starts, and removes it once the program runs. One with no
+// script at all has its own text (noscript).
 const root = document.documentElement;
 root.classList.add("starting");
 const late = setTimeout(() => root.classList.remove("starting"), START_WITHIN);

@@ -473,33 +473,38 @@ async function servedWithThePolicy(page) {
 
 // The page where it cannot run: with scripts off, from disk; served with a
 // policy that forbids its scripts; one that lets them run but refuses
-// WebAssembly, or the worker. [name, the policy, what it says is the
-// reason: null for no reason, or the page's word that the reason starts
-// with and what it holds.]
+// WebAssembly, or the worker. [name, the policy, the id of the text that
+// says so, the reason it gives: null for none, or the page's word that the
+// reason starts with and what it then holds.]
 const CANNOT = [
-  ["scriptsOff", null, null],
-  ["scriptsForbidden", "default-src 'self'", null],
+  ["scriptsOff", null, "noscript", null],
+  ["scriptsForbidden", "default-src 'self'", "cannot", null],
   ["moduleRefused", "default-src 'self'; script-src 'unsafe-inline'; style-src 'unsafe-inline';" +
-    " worker-src blob:; img-src data:", ["REASON", "WebAssembly"]],
+    " worker-src blob:; img-src data:", "cannot", ["REASON", "WebAssembly"]],
   ["workerRefused", "default-src 'self'; script-src 'unsafe-inline' 'wasm-unsafe-eval';" +
-    " style-src 'unsafe-inline'; img-src data:", ["NO_WORKER", ""]],
+    " style-src 'unsafe-inline'; img-src data:", "cannot", ["NO_WORKER", ""]],
 ];
 
-function cannotRun([name, policy, why]) {
-  // The page's own text that it cannot run stands, and the field does not;
-  // with the reason the page gives, if any.
+function cannotRun([name, policy, says, why]) {
+  // The page's own text that it cannot run stands, the other such text and
+  // the field do not; with the reason the page gives, if any.
   const test = async (page) => {
     if (policy !== null)
       await page.open(`${page.server}/${name}`);
     // A policy's refusals are the browser's to report; nothing else is.
     page.refusals = true;
-    await until(async () => await page.js("document.getElementById('reason').textContent"));
-    const problems = await shown(page, "cannot") ? [] : ["the page does not say that it cannot run"];
-    for (const id of ["line", "ending"]) {
+    // The reason may grow as the browser tells more.
+    const given = "(r => r.hidden ? null : r.textContent)(document.getElementById('reason'))";
+    let said = null;
+    await until(async () => {
+      said = await page.js(given);
+      return said !== null && (why === null || said.includes(why[1]));
+    });
+    const problems = await shown(page, says) ? [] : [`the page does not say that it cannot run (#${says})`];
+    for (const id of ["line", "ending", ...["cannot", "noscript"].filter((id) => id !== says)]) {
       if (await shown(page, id))
         problems.push(`${id} can be seen`);
     }
-    const said = await page.js("(r => r.hidden ? null : r.textContent)(document.getElementById('reason'))");
     const start = why && page.words[why[0]];
     if (why === null && said !== null)
       problems.push(`it gives the reason ${JSON.stringify(said)}`);
