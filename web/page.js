@@ -27,7 +27,7 @@ const SPOKEN_FOR = 3000; // ms
 // script at all has its own text (noscript).
 const root = document.documentElement;
 root.classList.add("starting");
-const late = setTimeout(() => root.classList.remove("starting"), START_WITHIN);
+const late = setTimeout(cannotStart, START_WITHIN);
 
 const byId = (id) => document.getElementById(id);
 const line = byId("line"), input = byId("input"), sendButton = byId("send");
@@ -120,18 +120,27 @@ function started() {
     return;
   running = true;
   clearTimeout(late);
+  if (document.activeElement === cannot)
+    input.focus();
   cannot.hidden = true;
   root.classList.remove("starting");
 }
 
-function cannotRun(why) {
+// The text that says the page cannot run the program comes into sight,
+// which a screen reader announces (it is an alert), and takes the focus.
+function cannotStart() {
   clearTimeout(late);
+  root.classList.remove("starting");
+  cannot.focus();
+}
+
+function cannotRun(why) {
   if (worker)
     worker.terminate();
   line.hidden = ending.hidden = true;
   reason.textContent = why;
   reason.hidden = false;
-  root.classList.remove("starting");
+  cannotStart();
 }
 
 // What the program writes on its standard output, with „A(z)” and its

@@ -474,18 +474,20 @@ async function servedWithThePolicy(page) {
 // The page where it cannot run: with scripts off, from disk; served with a
 // policy that forbids its scripts; one that lets them run but refuses
 // WebAssembly, or the worker. [name, the policy, the id of the text that
-// says so, the reason it gives: null for none, or the page's word that the
-// reason starts with and what it then holds.]
+// says so, which is an alert, whether it has the focus (not where neither
+// the page's script nor its noscript part runs), the reason it gives: null
+// for none, or the page's word that the reason starts with and what it
+// then holds.]
 const CANNOT = [
-  ["scriptsOff", null, "noscript", null],
-  ["scriptsForbidden", "default-src 'self'", "cannot", null],
+  ["scriptsOff", null, "noscript", true, null],
+  ["scriptsForbidden", "default-src 'self'", "cannot", false, null],
   ["moduleRefused", "default-src 'self'; script-src 'unsafe-inline'; style-src 'unsafe-inline';" +
-    " worker-src blob:; img-src data:", "cannot", ["REASON", "WebAssembly"]],
+    " worker-src blob:; img-src data:", "cannot", true, ["REASON", "WebAssembly"]],
   ["workerRefused", "default-src 'self'; script-src 'unsafe-inline' 'wasm-unsafe-eval';" +
-    " style-src 'unsafe-inline'; img-src data:", "cannot", ["NO_WORKER", ""]],
+    " style-src 'unsafe-inline'; img-src data:", "cannot", true, ["NO_WORKER", ""]],
 ];
 
-function cannotRun([name, policy, says, why]) {
+function cannotRun([name, policy, says, focused, why]) {
   // The page's own text that it cannot run stands, the other such text and
   // the field do not; with the reason the page gives, if any.
   const test = async (page) => {
@@ -510,6 +512,11 @@ function cannotRun([name, policy, says, why]) {
       problems.push(`it gives the reason ${JSON.stringify(said)}`);
     if (why !== null && !(said && said.startsWith(start) && said.includes(why[1])))
       problems.push(`it gives the reason ${JSON.stringify(said)}, not ${JSON.stringify(start)} ... ${JSON.stringify(why[1])}`);
+    const role = await page.run((id) => document.getElementById(id).getAttribute("role"), says);
+    if (role !== "alert")
+      problems.push(`the text that says so has the role ${JSON.stringify(role)}, not alert`);
+    if (focused)
+      problems.push(...await judge(page, { focus: says }, 0));
     return problems;
   };
   Object.defineProperty(test, "name", { value: `cannotRun_${name}` });
