@@ -67,6 +67,11 @@ let busy = 0;
 // The end of what the program wrote that may be the start of „A(z)” and
 // its number, held until the rest comes: a write may stop anywhere.
 let held = "";
+// Why the worker would not start: the browser's message, null until then,
+// "" for none; and the rule of a policy that refused it, which the
+// browsers say in an event of their own, Chromium's and Firefox's error
+// event having no message, WebKit's one that names no rule.
+let noWorker = null, refusal = "";
 
 function start() {
   if (!ended.hidden) {
@@ -86,7 +91,7 @@ function start() {
     worker = new Worker(workerUrl);
   } catch (e) {
     // WebKit refuses it here, where the others send an error event.
-    cannotRun(`${WORDS.NO_WORKER} ${WORDS.REASON}${e.message}`);
+    workerFailed(e.message);
     return;
   }
   worker.onmessage = ({ data }) => {
@@ -105,7 +110,10 @@ function start() {
   };
   worker.onerror = (e) => {
     if (!running) {
-      cannotRun(e.message ? WORDS.REASON + e.message : WORDS.NO_WORKER);
+      if (e.message)
+        cannotRun(WORDS.REASON + e.message);
+      else
+        workerFailed("");
       return;
     }
     release();
@@ -142,6 +150,25 @@ function cannotRun(why) {
   reason.hidden = false;
   cannotStart();
 }
+
+function workerFailed(message) {
+  noWorker = message;
+  cannotRun(whyNoWorker());
+}
+
+function whyNoWorker() {
+  return [WORDS.NO_WORKER, noWorker && WORDS.REASON + noWorker, refusal]
+    .filter((part) => part).join(" ");
+}
+
+// The refusal may come after the worker's failure as well as before it.
+document.addEventListener("securitypolicyviolation", (e) => {
+  if (running || !e.blockedURI.startsWith("blob"))
+    return;
+  refusal = WORDS.REFUSED + (e.effectiveDirective || e.violatedDirective);
+  if (noWorker !== null)
+    reason.textContent = whyNoWorker();
+});
 
 // What the program writes on its standard output, with „A(z)” and its
 // number kept on one line on the screen: what is copied stays its text.

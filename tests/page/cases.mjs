@@ -484,7 +484,7 @@ const CANNOT = [
   ["moduleRefused", "default-src 'self'; script-src 'unsafe-inline'; style-src 'unsafe-inline';" +
     " worker-src blob:; img-src data:", "cannot", true, ["REASON", "WebAssembly"]],
   ["workerRefused", "default-src 'self'; script-src 'unsafe-inline' 'wasm-unsafe-eval';" +
-    " style-src 'unsafe-inline'; img-src data:", "cannot", true, ["NO_WORKER", ""]],
+    " style-src 'unsafe-inline'; img-src data:", "cannot", true, ["NO_WORKER", "worker-src"]],
 ];
 
 function cannotRun([name, policy, says, focused, why]) {
