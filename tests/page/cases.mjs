@@ -5,8 +5,9 @@
 // through tests/cases.mjs); the page's own words are the page's
 // (`page.words`).
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import { CASES as DATA, TEXTS, divisors, report, steps } from "../cases.mjs";
 import { judge } from "./judge.mjs";
 import { sleep, until, WAIT } from "./time.mjs";
@@ -454,6 +455,34 @@ async function reopened(page) {
   return [...problems, ...await judge(page, { quiet: true }, 0)];
 }
 
+// A program that ends with a status other than 0 (a module of the test's
+// own, which does nothing else) ends with the words that say it failed,
+// and with its status; the restart button has the focus.
+async function endsWithAnError(page) {
+  const html = fs.readFileSync(fileURLToPath(page.url), "utf-8").replace(
+    /(<script id="module" type="text\/plain">)[^<]*/, (_, open) => open + EXITS_3);
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "osztok-page-"));
+  const file = path.join(dir, "exits.html");
+  fs.writeFileSync(file, html);
+  try {
+    await page.open(pathToFileURL(file).href);
+    return await judge(page, { transcript: "", ended: page.words.ENDED_WITH.replace("{status}", "3") });
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// A module whose _start calls proc_exit(3), in base64.
+const EXITS_3 = Buffer.from([
+  0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,
+  0x01, 0x08, 0x02, 0x60, 0x01, 0x7f, 0x00, 0x60, 0x00, 0x00, // types: (i32), ()
+  0x02, 0x24, 0x01, 0x16, ...Buffer.from("wasi_snapshot_preview1"), 0x09,
+  ...Buffer.from("proc_exit"), 0x00, 0x00, // imports proc_exit, of type 0
+  0x03, 0x02, 0x01, 0x01, // one function, of type 1
+  0x07, 0x0a, 0x01, 0x06, ...Buffer.from("_start"), 0x00, 0x01, // exported as _start
+  0x0a, 0x08, 0x01, 0x06, 0x00, 0x41, 0x03, 0x10, 0x00, 0x0b, // proc_exit(3)
+]).toString("base64");
+
 // Each dialogue, a case of its name.
 function dialogue({ name }) {
   const played = steps(name);
@@ -541,6 +570,7 @@ export const CASES = [
   { test: readThroughOnce },
   { test: numberKeptWithArticle },
   { test: shortcutWithAKeyboard },
+  { test: endsWithAnError },
   { test: reopened },
   ...CANNOT.map(cannotRun),
 ];
