@@ -444,13 +444,16 @@ async function shortcutWithAKeyboard(page) {
 }
 
 // Opened again in its tab, as a reload does, the page runs as before with
-// the field focused, once: Chromium notes a focus that an autofocus then
-// finds taken.
+// the field focused, one way: by its script, with no autofocus besides,
+// which Chromium, when it finds the focus taken, notes on the console (as
+// the page is drawn, if that comes before the script).
 async function reopened(page) {
   const problems = await judge(page, { transcript: P, focus: "input" });
   await page.open();
   problems.push(...await judge(page, { transcript: P, focus: "input" }));
-  // An autofocus is seen to as the page is drawn.
+  const autofocus = await page.js("Array.from(document.querySelectorAll('[autofocus]'), e => e.id)");
+  if (autofocus.length)
+    problems.push(`besides the script, autofocus would focus ${JSON.stringify(autofocus)}`);
   await page.js("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))");
   return [...problems, ...await judge(page, { quiet: true }, 0)];
 }
