@@ -6,7 +6,7 @@ import { sleep, WAIT } from "./time.mjs";
 // What the page shows of the current run, read at once: the program's
 // output with what was typed, the end line (null while the program runs),
 // the status line, and the id of what has the focus.
-const shown = () => {
+const state = () => {
   const ended = document.getElementById("ended");
   return { transcript: document.getElementById("output").textContent,
     ended: ended.hidden ? null : ended.textContent,
@@ -35,10 +35,10 @@ export async function judge(page, want, wait = WAIT) {
     (typeof want.ended === "string" && got.ended !== null && got.ended !== want.ended);
   const reads = ["transcript", "ended", "status", "focus"].some((k) => k in want);
   const by = Date.now() + wait * 1000;
-  let got = reads ? await page.run(shown) : null;
+  let got = reads ? await page.run(state) : null;
   while (got && !agrees(got) && !astray(got) && Date.now() < by) {
     await sleep(50);
-    got = await page.run(shown);
+    got = await page.run(state);
   }
   const problems = [];
   if ("transcript" in want)
