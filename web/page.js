@@ -16,13 +16,18 @@ const WORKING_AFTER = 300; // ms
 const SPOKEN = 2000;
 // A program not started by then, with no error either, cannot run here.
 const START_WITHIN = 5000; // ms
+// How long what the page speaks stays after it last changed: a screen
+// reader has it by then, and one reading the page through would read it
+// again after the transcript.
+const SPOKEN_FOR = 3000; // ms
 
 // The text that says the page cannot run the program stands in the page
-// for a browser that runs no script; one that does hides it while the
-// program starts, and removes it once the program runs.
+// for a browser whose script fails; one that runs it hides the text while
+// the program starts, and removes it once the program runs. One with no
+// script at all has its own text (noscript).
 const root = document.documentElement;
 root.classList.add("starting");
-const late = setTimeout(() => root.classList.remove("starting"), START_WITHIN);
+const late = setTimeout(cannotStart, START_WITHIN);
 
 const byId = (id) => document.getElementById(id);
 const line = byId("line"), input = byId("input"), sendButton = byId("send");
@@ -59,6 +64,14 @@ let pending = [], frame = 0;
 // The line the program has written last, which it asks with.
 let tail = "";
 let busy = 0;
+// The end of what the program wrote that may be the start of „A(z)” and
+// its number, held until the rest comes: a write may stop anywhere.
+let held = "";
+// Why the worker would not start: the browser's message, null until then,
+// "" for none; and the rule of a policy that refused it, which the
+// browsers say in an event of their own, Chromium's and Firefox's error
+// event having no message, WebKit's one that names no rule.
+let noWorker = null, refusal = "";
 
 function start() {
   if (!ended.hidden) {
@@ -78,23 +91,32 @@ function start() {
     worker = new Worker(workerUrl);
   } catch (e) {
     // WebKit refuses it here, where the others send an error event.
-    cannotRun(`${WORDS.NO_WORKER} ${WORDS.REASON}${e.message}`);
+    workerFailed(e.message);
     return;
   }
   worker.onmessage = ({ data }) => {
     started();
+    if (data.fd === 1) {
+      written(decoders[1].decode(data.bytes, { stream: true }));
+      return;
+    }
+    release();
     if ("exit" in data)
       finish(data.exit === 0 ? WORDS.ENDED : endedWith(data.exit));
     else if (data.waiting)
       asked();
     else if ("fd" in data)
-      show(decoders[data.fd].decode(data.bytes, { stream: true }), data.fd === 2 ? "error" : "");
+      show(decoders[data.fd].decode(data.bytes, { stream: true }), "error");
   };
   worker.onerror = (e) => {
     if (!running) {
-      cannotRun(e.message ? WORDS.REASON + e.message : WORDS.NO_WORKER);
+      if (e.message)
+        cannotRun(WORDS.REASON + e.message);
+      else
+        workerFailed("");
       return;
     }
+    release();
     console.error(e.message);
     finish(WORDS.BROKE);
   };
@@ -106,18 +128,73 @@ function started() {
     return;
   running = true;
   clearTimeout(late);
+  if (document.activeElement === cannot)
+    input.focus();
   cannot.hidden = true;
   root.classList.remove("starting");
 }
 
-function cannotRun(why) {
+// The text that says the page cannot run the program comes into sight,
+// which a screen reader announces (it is an alert), and takes the focus.
+function cannotStart() {
   clearTimeout(late);
+  root.classList.remove("starting");
+  cannot.focus();
+}
+
+function cannotRun(why) {
   if (worker)
     worker.terminate();
   line.hidden = ending.hidden = true;
   reason.textContent = why;
   reason.hidden = false;
-  root.classList.remove("starting");
+  cannotStart();
+}
+
+function workerFailed(message) {
+  noWorker = message;
+  cannotRun(whyNoWorker());
+}
+
+function whyNoWorker() {
+  return [WORDS.NO_WORKER, noWorker && WORDS.REASON + noWorker, refusal]
+    .filter((part) => part).join(" ");
+}
+
+// The refusal may come after the worker's failure as well as before it.
+document.addEventListener("securitypolicyviolation", (e) => {
+  if (running || !e.blockedURI.startsWith("blob"))
+    return;
+  refusal = WORDS.REFUSED + (e.effectiveDirective || e.violatedDirective);
+  if (noWorker !== null)
+    reason.textContent = whyNoWorker();
+});
+
+// What the program writes on its standard output, with „A(z)” and its
+// number kept on one line on the screen: what is copied stays its text.
+function written(text) {
+  text = held + text;
+  const open = text.search(/A(\((z(\)( \d*)?)?)?)?$/);
+  held = open < 0 ? "" : text.slice(open);
+  text = open < 0 ? text : text.slice(0, open);
+  const together = /A\(z\) \d+/g;
+  let from = 0;
+  for (let m = together.exec(text); m; m = together.exec(text)) {
+    if (m.index > from)
+      show(text.slice(from, m.index), "");
+    show(m[0], "keep");
+    from = together.lastIndex;
+  }
+  if (from < text.length)
+    show(text.slice(from), "");
+}
+
+// What is held goes out once the program waits, ends, or is typed to.
+function release() {
+  const text = held;
+  held = "";
+  if (text)
+    show(text, "");
 }
 
 // Standard output as plain text; standard error and what was typed marked.
@@ -184,6 +261,7 @@ function asked() {
 // Typed ahead while the program computes, a line waits in the worker;
 // its echo is shown at once.
 function send(text) {
+  release();
   show(text, "typed");
   flush();
   worker.postMessage(encode(text));
@@ -228,4 +306,10 @@ input.addEventListener("keydown", (e) => {
 });
 eof.addEventListener("click", endInput);
 restart.addEventListener("click", start);
+// What the page spoke, gone once spoken.
+let hush = 0;
+new MutationObserver(() => {
+  clearTimeout(hush);
+  hush = setTimeout(() => { spoken.textContent = ""; }, SPOKEN_FOR);
+}).observe(spoken, { childList: true });
 start();

@@ -5,8 +5,9 @@
 // through tests/cases.mjs); the page's own words are the page's
 // (`page.words`).
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import { CASES as DATA, TEXTS, divisors, report, steps } from "../cases.mjs";
 import { judge } from "./judge.mjs";
 import { sleep, until, WAIT } from "./time.mjs";
@@ -158,7 +159,7 @@ async function longPaste(page) {
 
 // Each button that can be seen, tapped, does what its name says: „Küldés”
 // sends the line typed, as Enter does, and the program goes on; it is all
-// that stands beside the field; „Bemenet lezárása”, apart from it, ends the
+// that stands beside the field; „Befejezés”, apart from it, ends the
 // input; „Újraindítás” starts the program anew.
 async function everyButtonAtHand(page) {
   let problems = await judge(page, { transcript: P });
@@ -269,6 +270,222 @@ async function heard(page) {
   return ending;
 }
 
+// What a select-all and copy (Ctrl+A, Ctrl+C) puts on the clipboard, read
+// back with Ctrl+V in a text field of the test's own, which goes again.
+async function copied(page) {
+  await page.run(() => document.activeElement.blur());
+  await page.press("a", "Control");
+  await page.press("c", "Control");
+  await page.run(() => {
+    const field = document.createElement("textarea");
+    field.id = "pasted";
+    document.body.append(field);
+    field.focus();
+  });
+  await page.press("v", "Control");
+  return page.run(() => {
+    const field = document.getElementById("pasted");
+    field.remove();
+    return field.value;
+  });
+}
+
+const count = (text, part) => text.split(part).length - 1;
+
+// Copying the whole page, while the program runs and once it has ended,
+// gives the transcript once, as the program wrote it: what the page keeps
+// for a screen reader is not copied.
+async function copiedOnce(page) {
+  const twelve = report(12, [2, 3, 4, 6]);
+  // The report's own line, which the page speaks too.
+  const summary = twelve.split("\n")[0];
+  let transcript = P + "12\n" + twelve;
+  let problems = await judge(page, { transcript: P });
+  if (!problems.length) {
+    await page.type("12\n");
+    problems = await judge(page, { transcript });
+  }
+  if (problems.length)
+    return problems;
+  let text = await copied(page);
+  if (!text.includes(transcript) || count(text, summary) !== 1)
+    problems.push(`copying the page gives ${JSON.stringify(text)}`);
+  await page.tap("input");
+  await page.type("n\n");
+  transcript += "n\n";
+  problems.push(...await judge(page, { transcript, ended: page.words.ENDED }));
+  text = await copied(page);
+  if (!text.includes(transcript) || count(text, summary) !== 1 || count(text, Q) !== 1 ||
+      count(text, page.words.ENDED) !== 1)
+    problems.push(`copying the ended page gives ${JSON.stringify(text)}`);
+  return problems;
+}
+
+// The text that a screen reader reads through: every text of the page but
+// what is hidden from it (hidden, not displayed, aria-hidden).
+const READ = `(() => {
+  const out = [];
+  const walk = (node) => {
+    if (node.nodeType === Node.TEXT_NODE)
+      return out.push(node.data);
+    if (node.nodeType !== Node.ELEMENT_NODE || ["SCRIPT", "STYLE", "NOSCRIPT", "TEMPLATE"]
+      .includes(node.tagName) || node.hidden || node.getAttribute("aria-hidden") === "true")
+      return;
+    const style = getComputedStyle(node);
+    if (style.display === "none" || style.visibility === "hidden")
+      return;
+    node.childNodes.forEach(walk);
+  };
+  walk(document.body);
+  return out.join("");
+})()`;
+
+// A screen reader reading the page through, once the program has ended
+// and what it spoke is said, reads each line of the transcript once.
+async function readThroughOnce(page) {
+  const twelve = report(12, [2, 3, 4, 6]);
+  let problems = await judge(page, { transcript: P });
+  if (problems.length)
+    return problems;
+  await page.type("12\n");
+  problems = await judge(page, { transcript: P + "12\n" + twelve });
+  if (problems.length)
+    return problems;
+  await page.type("n\n");
+  problems = await judge(page, { transcript: P + "12\n" + twelve + "n\n", ended: page.words.ENDED });
+  let read;
+  const once = async () => {
+    read = await page.js(READ);
+    return count(read, twelve.split("\n")[0]) === 1 && count(read, Q) === 1 &&
+      count(read, P.trim()) === 1;
+  };
+  if (!await until(once))
+    problems.push(`a screen reader reads ${JSON.stringify(read)}`);
+  return problems;
+}
+
+// „A(z)” stays on one line with its number where the divisors before it
+// fill the line up to it: a number starting the next line would read as
+// one more divisor. What is copied is the program's text all the same.
+async function numberKeptWithArticle(page) {
+  let problems = await judge(page, { transcript: P });
+  if (problems.length)
+    return problems;
+  // Characters to a line of the transcript, which is monospaced.
+  const columns = await page.run(() => {
+    const output = document.getElementById("output");
+    const range = document.createRange();
+    range.setStart(output.firstChild, 0);
+    range.setEnd(output.firstChild, 10);
+    return Math.floor(output.clientWidth / (range.getBoundingClientRect().width / 10));
+  });
+  // The first number whose divisors, a line of their own after the echo,
+  // leave room for „A(z)” but not for the number after it.
+  let n = 2, divisors;
+  for (;; n++) {
+    divisors = [];
+    for (let d = 2; d <= n / 2; d++) {
+      if (n % d === 0)
+        divisors.push(d);
+    }
+    const used = divisors.join(" ").length + 1;
+    if (divisors.length && used + 4 <= columns && used + 5 + String(n).length > columns)
+      break;
+  }
+  const transcript = `${P}${n}\n${report(n, divisors)}`;
+  await page.type(`${n}\n`);
+  problems = await judge(page, { transcript });
+  if (problems.length)
+    return problems;
+  // The tops of „A” and of the number's last digit: WebKit puts a range
+  // that starts where a line wraps at the end of the line before.
+  const tops = await page.run((head) => {
+    const output = document.getElementById("output");
+    const nodes = [];
+    const walk = (node) => (node.nodeType === Node.TEXT_NODE ? nodes.push(node)
+      : node.childNodes.forEach(walk));
+    walk(output);
+    const at = output.textContent.lastIndexOf(head);
+    if (at < 0)
+      return [];
+    // The top of the character at `offset` in the transcript.
+    const top = (offset) => {
+      for (const node of nodes) {
+        if (offset < node.length) {
+          const range = document.createRange();
+          range.setStart(node, offset);
+          range.setEnd(node, offset + 1);
+          return Math.round(range.getBoundingClientRect().top);
+        }
+        offset -= node.length;
+      }
+      return null;
+    };
+    return [top(at), top(at + head.length - 1)];
+  }, `A(z) ${n}`);
+  if (tops.length !== 2 || tops[0] === null || tops[0] !== tops[1])
+    problems.push(`with ${n} at ${columns} characters to a line, the number starts a line ` +
+      `below „A(z)”: ${JSON.stringify(tops)}`);
+  const text = await copied(page);
+  if (!text.includes(transcript))
+    problems.push(`copying the page gives ${JSON.stringify(text)}, not the transcript ${JSON.stringify(transcript)}`);
+  return problems;
+}
+
+// The end of input's keyboard shortcut stands beside its button where there
+// is a keyboard, and not on a touch screen.
+async function shortcutWithAKeyboard(page) {
+  const problems = await judge(page, { transcript: P });
+  const said = await page.js("document.getElementById('ending').innerText");
+  const touch = Boolean(page.phone);
+  if (said.includes("Ctrl+D") === touch)
+    problems.push(`${touch ? "on a touch screen" : "with a keyboard"} the end of input reads ${JSON.stringify(said)}`);
+  return problems;
+}
+
+// Opened again in its tab, as a reload does, the page runs as before with
+// the field focused, one way: by its script, with no autofocus besides,
+// which Chromium, when it finds the focus taken, notes on the console (as
+// the page is drawn, if that comes before the script).
+async function reopened(page) {
+  const problems = await judge(page, { transcript: P, focus: "input" });
+  await page.open();
+  problems.push(...await judge(page, { transcript: P, focus: "input" }));
+  const autofocus = await page.js("Array.from(document.querySelectorAll('[autofocus]'), e => e.id)");
+  if (autofocus.length)
+    problems.push(`besides the script, autofocus would focus ${JSON.stringify(autofocus)}`);
+  await page.js("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))");
+  return [...problems, ...await judge(page, { quiet: true }, 0)];
+}
+
+// A program that ends with a status other than 0 (a module of the test's
+// own, which does nothing else) ends with the words that say it failed,
+// and with its status; the restart button has the focus.
+async function endsWithAnError(page) {
+  const html = fs.readFileSync(fileURLToPath(page.url), "utf-8").replace(
+    /(<script id="module" type="text\/plain">)[^<]*/, (_, open) => open + EXITS_3);
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "osztok-page-"));
+  const file = path.join(dir, "exits.html");
+  fs.writeFileSync(file, html);
+  try {
+    await page.open(pathToFileURL(file).href);
+    return await judge(page, { transcript: "", ended: page.words.ENDED_WITH.replace("{status}", "3") });
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// A module whose _start calls proc_exit(3), in base64.
+const EXITS_3 = Buffer.from([
+  0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,
+  0x01, 0x08, 0x02, 0x60, 0x01, 0x7f, 0x00, 0x60, 0x00, 0x00, // types: (i32), ()
+  0x02, 0x24, 0x01, 0x16, ...Buffer.from("wasi_snapshot_preview1"), 0x09,
+  ...Buffer.from("proc_exit"), 0x00, 0x00, // imports proc_exit, of type 0
+  0x03, 0x02, 0x01, 0x01, // one function, of type 1
+  0x07, 0x0a, 0x01, 0x06, ...Buffer.from("_start"), 0x00, 0x01, // exported as _start
+  0x0a, 0x08, 0x01, 0x06, 0x00, 0x41, 0x03, 0x10, 0x00, 0x0b, // proc_exit(3)
+]).toString("base64");
+
 // Each dialogue, a case of its name.
 function dialogue({ name }) {
   const played = steps(name);
@@ -288,38 +505,50 @@ async function servedWithThePolicy(page) {
 
 // The page where it cannot run: with scripts off, from disk; served with a
 // policy that forbids its scripts; one that lets them run but refuses
-// WebAssembly, or the worker. [name, the policy, what it says is the
-// reason: null for no reason, or the page's word that the reason starts
-// with and what it holds.]
+// WebAssembly, or the worker. [name, the policy, the id of the text that
+// says so, which is an alert, whether it has the focus (not where neither
+// the page's script nor its noscript part runs), the reason it gives: null
+// for none, or the page's word that the reason starts with and what it
+// then holds.]
 const CANNOT = [
-  ["scriptsOff", null, null],
-  ["scriptsForbidden", "default-src 'self'", null],
+  ["scriptsOff", null, "noscript", true, null],
+  ["scriptsForbidden", "default-src 'self'", "cannot", false, null],
   ["moduleRefused", "default-src 'self'; script-src 'unsafe-inline'; style-src 'unsafe-inline';" +
-    " worker-src blob:; img-src data:", ["REASON", "WebAssembly"]],
+    " worker-src blob:; img-src data:", "cannot", true, ["REASON", "WebAssembly"]],
   ["workerRefused", "default-src 'self'; script-src 'unsafe-inline' 'wasm-unsafe-eval';" +
-    " style-src 'unsafe-inline'; img-src data:", ["NO_WORKER", ""]],
+    " style-src 'unsafe-inline'; img-src data:", "cannot", true, ["NO_WORKER", "worker-src"]],
 ];
 
-function cannotRun([name, policy, why]) {
-  // The page's own text that it cannot run stands, and the field does not;
-  // with the reason the page gives, if any.
+function cannotRun([name, policy, says, focused, why]) {
+  // The page's own text that it cannot run stands, the other such text and
+  // the field do not; with the reason the page gives, if any.
   const test = async (page) => {
     if (policy !== null)
       await page.open(`${page.server}/${name}`);
     // A policy's refusals are the browser's to report; nothing else is.
     page.refusals = true;
-    await until(async () => await page.js("document.getElementById('reason').textContent"));
-    const problems = await shown(page, "cannot") ? [] : ["the page does not say that it cannot run"];
-    for (const id of ["line", "ending"]) {
+    // The reason may grow as the browser tells more.
+    const given = "(r => r.hidden ? null : r.textContent)(document.getElementById('reason'))";
+    let said = null;
+    await until(async () => {
+      said = await page.js(given);
+      return said !== null && (why === null || said.includes(why[1]));
+    });
+    const problems = await shown(page, says) ? [] : [`the page does not say that it cannot run (#${says})`];
+    for (const id of ["line", "ending", ...["cannot", "noscript"].filter((id) => id !== says)]) {
       if (await shown(page, id))
         problems.push(`${id} can be seen`);
     }
-    const said = await page.js("(r => r.hidden ? null : r.textContent)(document.getElementById('reason'))");
     const start = why && page.words[why[0]];
     if (why === null && said !== null)
       problems.push(`it gives the reason ${JSON.stringify(said)}`);
     if (why !== null && !(said && said.startsWith(start) && said.includes(why[1])))
       problems.push(`it gives the reason ${JSON.stringify(said)}, not ${JSON.stringify(start)} ... ${JSON.stringify(why[1])}`);
+    const role = await page.run((id) => document.getElementById(id).getAttribute("role"), says);
+    if (role !== "alert")
+      problems.push(`the text that says so has the role ${JSON.stringify(role)}, not alert`);
+    if (focused)
+      problems.push(...await judge(page, { focus: says }, 0));
     return problems;
   };
   Object.defineProperty(test, "name", { value: `cannotRun_${name}` });
@@ -340,6 +569,12 @@ export const CASES = [
   { test: statusWhileSearching },
   { test: heard },
   { test: servedWithThePolicy },
+  { test: copiedOnce },
+  { test: readThroughOnce },
+  { test: numberKeptWithArticle },
+  { test: shortcutWithAKeyboard },
+  { test: endsWithAnError },
+  { test: reopened },
   ...CANNOT.map(cannotRun),
 ];
 

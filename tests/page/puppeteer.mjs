@@ -29,7 +29,10 @@ export class PuppeteerPage extends Page {
       page.tab.setDefaultTimeout(3 * WAIT * 1000);
       page.logged = [];
       page.tab.on("request", (r) => page.requests.push(r.url()));
-      page.tab.on("console", (m) => m.type() === "error" && page.logged.push(m.text()));
+      // Its warnings and notes too: Chromium notes a page that focuses
+      // twice (autofocus, then its script) as "info".
+      page.tab.on("console", (m) => ["error", "warn", "info"].includes(m.type()) &&
+        page.logged.push(m.text()));
       page.tab.on("pageerror", (e) => page.logged.push(String(e.message || e)));
       page.phone = screen.phone && engine.touch;
     } catch (e) {
