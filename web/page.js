@@ -157,7 +157,7 @@ function workerFailed(message) {
 }
 
 function whyNoWorker() {
-  return [WORDS.NO_WORKER, noWorker && WORDS.REASON + noWorker, refusal]
+  return [WORDS.NO_WORKER, refusal, noWorker && WORDS.REASON + noWorker]
     .filter((part) => part).join(" ");
 }
 
@@ -165,7 +165,7 @@ function whyNoWorker() {
 document.addEventListener("securitypolicyviolation", (e) => {
   if (running || !e.blockedURI.startsWith("blob"))
     return;
-  refusal = WORDS.REFUSED + (e.effectiveDirective || e.violatedDirective);
+  refusal = WORDS.REFUSED.replace("{rule}", e.effectiveDirective || e.violatedDirective);
   if (noWorker !== null)
     reason.textContent = whyNoWorker();
 });
