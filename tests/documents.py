@@ -181,14 +181,16 @@ def line_at(starts, offset):
 
 
 def page_words(source):
-    """The words of the page's buttons and labels, which the documents may
-    quote as they stand in web/osztok.html.in, and the texts that its
-    script shows, as the page holds them: the JSON of its element "words"."""
+    """The words of the page's buttons, labels and headlines, which the
+    documents may quote as they stand in web/osztok.html.in, and the texts
+    that its script shows, as the page holds them: the JSON of its element
+    "words". A sentence quoted inside another drops its full stop."""
     with open(os.path.join(source, "web", "osztok.html.in"), encoding="utf-8") as f:
         page = f.read()
-    words = set(re.findall(r"<(?:button|label)\b[^>]*>([^<]+)</", page))
+    words = set(re.findall(r"<(?:button|label|strong)\b[^>]*>([^<]+)</", page))
     data = re.search(r'<script\b[^>]*\bid="words"[^>]*>(.*?)</script>', page, re.S)
-    return words | set(json.loads(data.group(1)).values() if data else ())
+    words |= set(json.loads(data.group(1)).values() if data else ())
+    return words | {w[:-1] for w in words if w.endswith(".")}
 
 
 def texts_problems(name, prose, shows, others):
