@@ -23,6 +23,8 @@ const SPOKEN = 2000;
 // Characters of the output laid out together (see settle), and of one of
 // its texts: WebKit took seconds to lay out a paste's echo as one text.
 const BLOCK = 4096, PART = 512;
+// The most characters of output shown at one frame (see flush).
+const FRAME = 16384;
 // A program not started by then, with no error either, cannot run here.
 const START_WITHIN = 5000; // ms
 
@@ -144,11 +146,28 @@ function show(text, kind) {
     frame = requestAnimationFrame(flush);
 }
 
-function flush() {
+// All that is pending, or at a frame (`now` given) FRAME characters of it:
+// a browser that falls behind would otherwise take ever more at each
+// frame, and each frame longer.
+function flush(now) {
   cancelAnimationFrame(frame);
   frame = 0;
-  let said = "";
-  for (const [text, kind] of pending) {
+  let said = "", room = now === undefined ? Infinity : FRAME;
+  const shown = [];
+  while (pending.length && room > 0) {
+    const [text, kind] = pending[0];
+    // What the program writes is cut at a line's end where it can; a
+    // marked text stays whole.
+    if (text.length > room && !kind) {
+      const end = text.lastIndexOf("\n", room - 1) + 1 || room;
+      shown.push([text.slice(0, end), kind]);
+      pending[0][0] = text.slice(end);
+      break;
+    }
+    shown.push(pending.shift());
+    room -= text.length;
+  }
+  for (const [text, kind] of shown) {
     // A flood comes in pieces that end a line once they are BLOCK long.
     for (let at = 0, end = 0; at < text.length; at = end) {
       end = text.indexOf("\n", at + BLOCK - 1) + 1 || text.length;
@@ -166,7 +185,8 @@ function flush() {
     if (kind !== "typed")
       said += text;
   }
-  pending = [];
+  if (pending.length)
+    frame = requestAnimationFrame(flush);
   if (said.trim()) {
     // Of a flood, what a listener can take: its last lines.
     const part = document.createElement("div");
