@@ -189,16 +189,20 @@ function timing() {
   bench.watch = (text, times) => {
     bench.entered = bench.done = null;
     bench.longest = last = 0;
-    const output = document.getElementById("output");
+    const output = document.getElementById("output"), asks = document.getElementById("asks");
+    // A flood's whole text is read once the page says what the program
+    // asks, which it does only when the program waits: read at each frame,
+    // it would lengthen the frames that are timed.
     const there = () => (times ? output.textContent.split(text).length > times
-      : output.textContent.endsWith(text));
+      : asks.textContent !== "" && output.textContent.endsWith(text));
     const seen = new MutationObserver(() => {
       if (bench.done === null && bench.entered !== null && there()) {
         bench.done = performance.now() - bench.entered;
         seen.disconnect();
       }
     });
-    seen.observe(output, { childList: true, subtree: true, characterData: true });
+    for (const node of [output, asks])
+      seen.observe(node, { childList: true, subtree: true, characterData: true });
     requestAnimationFrame(frame);
   };
 }
