@@ -175,15 +175,15 @@ function timing() {
     if (e.key === "Enter" && bench.entered === null)
       bench.entered = performance.now();
   }, true);
+  // The frames are timed from the one before the Enter, so that the frame
+  // in which the page takes the Enter counts too.
   let last = 0;
   const frame = (now) => {
     if (bench.done !== null)
       return;
-    if (bench.entered !== null) {
-      if (last)
-        bench.longest = Math.max(bench.longest, now - last);
-      last = now;
-    }
+    if (last && bench.entered !== null)
+      bench.longest = Math.max(bench.longest, now - last);
+    last = now;
     requestAnimationFrame(frame);
   };
   bench.watch = (text, times) => {
@@ -204,6 +204,8 @@ function timing() {
     for (const node of [output, asks])
       seen.observe(node, { childList: true, subtree: true, characterData: true });
     requestAnimationFrame(frame);
+    // Once a frame has been seen: the Enter comes after it.
+    return new Promise((seen) => requestAnimationFrame(() => requestAnimationFrame(seen)));
   };
 }
 
@@ -274,7 +276,7 @@ function busiest(before, after) {
 // The seconds from Enter to the answer, and the processor time of the
 // browser's busiest thread meanwhile.
 async function entry(browser, line, text, times, bound) {
-  await browser.run((text, times) => window.bench.watch(text, times), text, times);
+  await browser.run((text, times) => window.bench.watch(text, times).then(() => true), text, times);
   const before = ticks(browser.pid);
   await browser.type(line);
   await browser.enter();
@@ -321,7 +323,7 @@ async function paste(browser) {
     input.value = text;
     input.dispatchEvent(new InputEvent("input", { inputType: "insertFromPaste", data: text }));
   }, texts.paste);
-  await browser.run((answer) => window.bench.watch(answer, 0), texts.answer);
+  await browser.run((answer) => window.bench.watch(answer, 0).then(() => true), texts.answer);
   await browser.enter();
   return answered(browser, PASTE);
 }
