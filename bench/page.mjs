@@ -50,7 +50,8 @@ async function need(module, what) {
   } catch (e) {
     if (e.code !== "ERR_MODULE_NOT_FOUND")
       throw e;
-    console.error(`bench/page.mjs needs ${module} for ${what}: run npm ci at the top of the source tree`);
+    console.error(`bench/page.mjs needs ${module} for ${what}: ` +
+      "run npm ci at the top of the source tree");
     process.exit(1);
   }
 }
@@ -353,7 +354,8 @@ if (!existsSync("/usr/bin/time")) {
 }
 for (const name of names) {
   if (!ENGINES[name]) {
-    console.error(`bench/page.mjs: no engine ${name}; there are ${Object.keys(ENGINES).join(", ")}`);
+    console.error(`bench/page.mjs: no engine ${name}; ` +
+      `there are ${Object.keys(ENGINES).join(", ")}`);
     process.exit(2);
   }
   ENGINES[name].name = name;
