@@ -111,15 +111,30 @@ int count_between(int n, int from, int to)
         if (q <= i)
             break;
     }
-    for (++i; i <= to; ++i) {
+    // Mostly r - q is still positive: one test then, and the rare wrap or
+    // divisor behind it.
+    const auto step = [&](int k) {
         r -= q;
-        if (r < 0) {
-            --q;
-            r += i;
+        if (r <= 0) {
+            if (r < 0) {
+                --q;
+                r += k;
+            }
+            if (r == 0)
+                found(k);
         }
-        if (r == 0)
-            found(i);
+    };
+    // Sixteen steps a turn, written out by the compiler: the loop's own
+    // test, and the check that a browser puts at the head of every loop, then
+    // come once in sixteen candidates. Step by step, Firefox and WebKit took
+    // twice the native time, most of it on these.
+    for (++i; i <= to - 15; i += 16) {
+#pragma GCC unroll 16
+        for (int k = i; k < i + 16; ++k)
+            step(k);
     }
+    for (; i <= to; ++i)
+        step(i);
     return s;
 }
 

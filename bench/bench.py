@@ -9,9 +9,10 @@ spaced on a log scale, each entered often enough for a measurable run.
 For bench/page.mjs it writes page-texts.json: what is typed into the page
 and what the page must show.
 
-`report WORK TABLE` prints each figure from hyperfine's JSON, GNU time's
-peaks and bench/page.mjs's page.json, best of the runs, and writes the
-time of one search against n to TABLE, tab-separated, for gnuplot.
+`report WORK TABLE` prints each figure from hyperfine's JSON and GNU
+time's peaks, best of the runs, and bench/page.mjs's page.json, the median
+of the browsers with each one's ratio, and writes the time of one search
+against n to TABLE, tab-separated, for gnuplot.
 
 usage: bench.py inputs WORK | bench.py report WORK TABLE"""
 
@@ -114,21 +115,35 @@ def peak(work, name):
         return int(f.read().split()[-1])
 
 
+def median(values):
+    values = sorted(values)
+    return values[len(values) // 2]
+
+
 def page(work):
-    """The page's figures from bench/page.mjs, against the native program's
-    runs in the same script."""
+    """The page's figures from bench/page.mjs, in each engine: each fresh
+    browser's first worst entry, and the best of its later ones, against
+    the native program run just before it, by the wall clock and by
+    processor time; the median of the browsers, and each one's ratio."""
     with open(os.path.join(work, "page.json")) as f:
         runs = json.load(f)
-    native = min(runs["native"])
-    for name, key in (("first", "first"), ("later", "later")):
-        print("%-44s %7.3f s   native %.3f s   ratio %.2f"
-              % ("the worst entry, the page in Chromium, %s" % name, min(runs[key]), native,
-                 min(runs[key]) / native))
-    name = "a paste of %d characters, phone's width" % PASTE
-    if runs["paste"] is None:
-        print("%-44s   more than %d s" % (name, runs["paste_bound"]))
-    else:
-        print("%-44s %7.3f s" % (name, runs["paste"]))
+    for engine, figures in runs["engines"].items():
+        native = figures["native"]
+        later = len(figures["later"]) // len(native)
+        best_later = [min(figures["later"][k * later:(k + 1) * later]) for k in range(len(native))]
+        for name, entries in (("first", figures["first"]), ("later", best_later)):
+            for what, i in (("wall", 0), ("cpu", 1)):
+                ratios = [e[i] / n[i] for e, n in zip(entries, native)]
+                print("%-44s %7.3f s   native %.3f s   ratio %.2f (%s)"
+                      % ("the worst entry, %s, %s, %s" % (engine, name, what),
+                         median(e[i] for e in entries), median(n[i] for n in native),
+                         median(ratios), ", ".join("%.2f" % r for r in ratios)))
+        name = "a paste of %d characters, %s, phone's width" % (PASTE, engine)
+        for seconds, longest in zip(figures["paste"], figures["longest"]):
+            if seconds is None:
+                print("%-44s   more than %d s" % (name, runs["paste_bound"]))
+            else:
+                print("%-44s %7.3f s   longest frame %.3f s" % (name, seconds, longest))
 
 
 def report(work, table):

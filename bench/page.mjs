@@ -1,144 +1,387 @@
-// The page in headless Chromium, timed as a student has it, beside the
-// native program in the same run: the worst entry typed into a page just
-// opened (the first, which the browser starts in its baseline tier) and
-// twice more, in three fresh browsers, with the native program run before
-// each; and a paste of words answered in full at a phone's width. It
-// writes the seconds, every run's, to WORK/page.json for bench.py.
+// The page timed as a student has it, in each engine a student has
+// (Chromium, Firefox ESR, WebKitGTK), beside the native program in the same
+// run: the worst entry typed into a page just opened (the first, which a
+// browser starts in its baseline tier) and twice more, in three fresh
+// browsers of each engine, with the native program run before each; and a
+// paste of words answered in full at a phone's width, with the longest
+// frame the page took meanwhile. Each entry is timed from Enter to the
+// answer on the page, and by the processor time of the browser's busiest
+// thread, the one that searches. It writes the seconds, every run's, to
+// WORK/page.json for bench.py.
 //
-// usage: node bench/page.mjs PAGE PROGRAM WORK
-// WORK holds worst.in and bench.py's page-texts.json.
-import { spawnSync } from "node:child_process";
-import { closeSync, existsSync, openSync, readFileSync, writeFileSync } from "node:fs";
+// usage: node bench/page.mjs PAGE PROGRAM WORK [ENGINE...]
+// WORK holds worst.in and bench.py's page-texts.json; ENGINE is chromium,
+// firefox or webkit, all three when none is named.
+//
+// puppeteer-core drives Chromium and Firefox, selenium-webdriver drives
+// WebKitGTK's WebKitWebDriver under xvfb-run, as tests/page.mjs does.
+import { spawn, spawnSync } from "node:child_process";
+import { closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readdirSync, readFileSync,
+  rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
 import { delimiter, join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 
-const BROWSERS = 3;
+const BROWSERS = 3; // fresh browsers of each engine
 const LATER = 2; // worst entries after the first, in each browser
 const SEARCH = 300; // seconds for a worst entry at most, as bench/run.sh bounds a run
 const PASTE = 60; // and for the paste: six times what the page must do
 const START = 60; // for a browser to start and the page to ask, on a loaded machine
+const TICKS = 100; // clock ticks a second in /proc, on every Linux that runs this
 
-const [page, program, work] = process.argv.slice(2);
-if (!work || process.argv.length !== 5) {
-  console.error("usage: node bench/page.mjs PAGE PROGRAM WORK");
+const [page, program, work, ...asked] = process.argv.slice(2);
+if (!work) {
+  console.error("usage: node bench/page.mjs PAGE PROGRAM WORK [ENGINE...]");
   process.exit(2);
-}
-let puppeteer;
-try {
-  ({ default: puppeteer } = await import("puppeteer-core"));
-} catch (e) {
-  if (e.code !== "ERR_MODULE_NOT_FOUND")
-    throw e;
-  console.error("bench/page.mjs needs puppeteer-core: run npm ci at the top of the source tree");
-  process.exit(1);
-}
-const chromium = (process.env.PATH || "").split(delimiter).map((dir) => join(dir, "chromium"))
-  .find(existsSync);
-if (!chromium) {
-  console.error("bench/page.mjs needs Chromium: install the Debian package chromium");
-  process.exit(1);
 }
 const texts = JSON.parse(readFileSync(join(work, "page-texts.json"), "utf8"));
 const url = pathToFileURL(resolve(page)).href;
-
-// As tests/page.mjs has it: no traffic of the browser's own, no name
-// resolved, so that nothing can be fetched.
-const FLAGS = ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-  "--disable-background-networking", "--disable-component-update", "--disable-sync",
-  "--host-resolver-rules=MAP * ~NOTFOUND"];
 const DESKTOP = { width: 1280, height: 900 };
-const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const PHONE = { width: 390, height: 844, phone: true };
 
-// A browser of its own for each series, with a profile of its own: a
-// module compiled in one would start optimized in the next.
-async function browsing(viewport, series) {
-  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: FLAGS,
-    timeout: START * 1000, protocolTimeout: (SEARCH + START) * 1000 });
+const which = (name) => (process.env.PATH || "").split(delimiter).map((d) => join(d, name))
+  .find(existsSync);
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+async function need(module, what) {
   try {
-    const tab = await browser.newPage();
-    await tab.setViewport(viewport);
-    await tab.goto(url, { timeout: START * 1000 });
-    // Each Enter's moment, from which the answer is timed.
-    await tab.evaluate(() => {
-      window.entered = 0;
-      document.addEventListener("keydown", (e) => {
-        if (e.key === "Enter" && window.entered === null)
-          window.entered = performance.now();
-      }, true);
+    return await import(module);
+  } catch (e) {
+    if (e.code !== "ERR_MODULE_NOT_FOUND")
+      throw e;
+    console.error(`bench/page.mjs needs ${module} for ${what}: ` +
+      "run npm ci at the top of the source tree");
+    process.exit(1);
+  }
+}
+
+function needProgram(name, pkg) {
+  if (!which(name)) {
+    console.error(`bench/page.mjs needs ${name}: install the Debian package ${pkg}`);
+    process.exit(1);
+  }
+}
+
+// Chromium and Firefox: a tab of their own (Firefox's first lacks the
+// focus), `run` evaluates a function in the page, `type` types and `enter`
+// presses Enter.
+async function puppeteerBrowser(engine, screen) {
+  const { default: puppeteer } = await need("puppeteer-core", engine.name);
+  const browser = await puppeteer.launch({ browser: engine.puppeteer,
+    executablePath: which(engine.executable), headless: true, args: engine.args || [],
+    extraPrefsFirefox: engine.prefs, timeout: START * 1000,
+    protocolTimeout: (SEARCH + START) * 1000 });
+  const tab = await browser.newPage();
+  const phone = screen.phone && engine.name === "chromium";
+  await tab.setViewport({ width: screen.width, height: screen.height,
+    deviceScaleFactor: screen.phone ? 3 : 1, isMobile: Boolean(phone), hasTouch: Boolean(phone) });
+  await tab.goto(url, { timeout: START * 1000 });
+  return {
+    run: (fn, ...args) => tab.evaluate(fn, ...args),
+    type: (text) => tab.keyboard.type(text),
+    enter: () => tab.keyboard.press("Enter"),
+    close: () => browser.close(),
+    pid: browser.process().pid,
+  };
+}
+
+function freePort() {
+  return new Promise((done, failed) => {
+    const server = createServer().listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => done(port));
+    }).on("error", failed);
+  });
+}
+
+// WebKitGTK's MiniBrowser on an X server of its own, with a home of its
+// own; a theme that shrinks the browser's toolbar lets the window be a
+// phone's width, as in tests/page.mjs.
+async function webkitBrowser(engine, screen) {
+  const { Builder, Key } = await need("selenium-webdriver", "WebKit");
+  const home = mkdtempSync(join(tmpdir(), "osztok-bench-"));
+  mkdirSync(join(home, "config", "gtk-3.0"), { recursive: true });
+  writeFileSync(join(home, "config", "gtk-3.0", "gtk.css"),
+    "window.background > * * { font-size: 1px; padding: 0; margin: 0; min-width: 0; " +
+    "min-height: 0; border: 0; }\n");
+  const port = await freePort();
+  const env = { ...process.env, HOME: home, XDG_CONFIG_HOME: join(home, "config"),
+    XDG_DATA_HOME: join(home, "data"), XDG_CACHE_HOME: join(home, "cache") };
+  const server = spawn("xvfb-run", ["-a", "-f", join(home, "Xauthority"),
+    "-s", "-screen 0 1280x1024x24", "WebKitWebDriver", `--port=${port}`],
+  { env, detached: true, stdio: "ignore" });
+  const close = async (driver) => {
+    if (driver)
+      await Promise.race([driver.quit().catch(() => {}), sleep(10000)]);
+    try {
+      process.kill(-server.pid, "SIGKILL");
+    } catch {
+      // gone already
+    }
+    rmSync(home, { recursive: true, force: true });
+  };
+  let driver = null;
+  try {
+    for (const until = Date.now() + START * 1000; ; await sleep(100)) {
+      if (server.exitCode !== null || Date.now() > until)
+        throw new Error("WebKitWebDriver did not start");
+      if (await fetch(`http://127.0.0.1:${port}/status`).then((r) => r.ok, () => false))
+        break;
+    }
+    driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
+      browserName: "MiniBrowser", "webkitgtk:browserOptions": { args: ["--automation"] },
+    }).build();
+    await driver.manage().setTimeouts({ script: (SEARCH + START) * 1000,
+      pageLoad: START * 1000 });
+    await driver.manage().window().setRect({ width: screen.width, height: screen.height });
+    await driver.get(url);
+  } catch (e) {
+    await close(driver);
+    throw e;
+  }
+  return {
+    run: (fn, ...args) => driver.executeScript(fn, ...args),
+    type: (text) => driver.actions().sendKeys(text).perform(),
+    enter: () => driver.actions().sendKeys(Key.ENTER).perform(),
+    close: () => close(driver),
+    pid: server.pid,
+  };
+}
+
+// As tests/page.mjs has them: no traffic of the browser's own, no name
+// resolved, so that nothing can be fetched.
+const ENGINES = {
+  chromium: { open: puppeteerBrowser, puppeteer: "chrome", executable: "chromium",
+    needs: [["chromium", "chromium"]],
+    args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+      "--disable-background-networking", "--disable-component-update", "--disable-sync",
+      "--host-resolver-rules=MAP * ~NOTFOUND"] },
+  firefox: { open: puppeteerBrowser, puppeteer: "firefox", executable: "firefox-esr",
+    needs: [["firefox-esr", "firefox-esr"]],
+    prefs: { "network.dns.disabled": true, "network.prefetch-next": false,
+      "network.http.speculative-parallel-limit": 0 } },
+  webkit: { open: webkitBrowser,
+    needs: [["WebKitWebDriver", "webkit2gtk-driver"], ["xvfb-run", "xvfb"], ["xauth", "xauth"]] },
+};
+
+// Put into the page: the moment of each Enter, from which its answer is
+// timed; watch(text, times) waits for the output to hold `text` for the
+// `times`th time, or to end with it when `times` is 0, and notes the
+// milliseconds since the Enter and the longest gap between two frames
+// meanwhile.
+function timing() {
+  const bench = window.bench = { entered: 0, done: null, longest: 0 };
+  document.addEventListener("keydown", (e) => {
+    if (e.key === "Enter" && bench.entered === null)
+      bench.entered = performance.now();
+  }, true);
+  // The frames are timed from the one before the Enter, so that the frame
+  // in which the page takes the Enter counts too.
+  let last = 0;
+  const frame = (now) => {
+    if (bench.done !== null)
+      return;
+    if (last && bench.entered !== null)
+      bench.longest = Math.max(bench.longest, now - last);
+    last = now;
+    requestAnimationFrame(frame);
+  };
+  bench.watch = (text, times) => {
+    bench.entered = bench.done = null;
+    bench.longest = last = 0;
+    const output = document.getElementById("output"), asks = document.getElementById("asks");
+    // A flood's whole text is read once the page says what the program
+    // asks, which it does only when the program waits: read at each frame,
+    // it would lengthen the frames that are timed.
+    const there = () => (times ? output.textContent.split(text).length > times
+      : asks.textContent !== "" && output.textContent.endsWith(text));
+    const seen = new MutationObserver(() => {
+      if (bench.done === null && bench.entered !== null && there()) {
+        bench.done = performance.now() - bench.entered;
+        seen.disconnect();
+      }
     });
-    await asked(tab, 1, START);
-    return await series(tab);
+    for (const node of [output, asks])
+      seen.observe(node, { childList: true, subtree: true, characterData: true });
+    requestAnimationFrame(frame);
+    // Once a frame has been seen: the Enter comes after it.
+    return new Promise((seen) => requestAnimationFrame(() => requestAnimationFrame(seen)));
+  };
+}
+
+// The seconds from Enter to what the page watches for, and the longest
+// frame; null when it does not come within `bound` seconds.
+async function answered(browser, bound) {
+  for (const until = Date.now() + bound * 1000; Date.now() < until; await sleep(50)) {
+    const [done, longest] = await browser.run(() => [window.bench.done, window.bench.longest]);
+    if (done !== null)
+      return [done / 1000, longest / 1000];
+  }
+  return [null, null];
+}
+
+// The processor time of each thread of the browser's processes, in clock
+// ticks, from /proc: on a busy machine the thread that searches is timed
+// by it too, which the others' load changes less than the wall clock.
+function ticks(root) {
+  const parents = new Map();
+  for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
+    const stat = read(`/proc/${pid}/stat`);
+    if (stat)
+      parents.set(Number(pid), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+  }
+  const ours = (pid) => {
+    for (; pid > 1; pid = parents.get(pid)) {
+      if (pid === root)
+        return true;
+    }
+    return false;
+  };
+  const times = new Map();
+  for (const pid of [...parents.keys()].filter(ours)) {
+    for (const thread of list(`/proc/${pid}/task`)) {
+      const stat = read(`/proc/${pid}/task/${thread}/stat`);
+      if (stat) {
+        const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+        times.set(`${pid}/${thread}`, Number(fields[11]) + Number(fields[12]));
+      }
+    }
+  }
+  return times;
+}
+
+// A process or thread may end between listing it and reading it.
+function read(file) {
+  try {
+    return readFileSync(file, "utf8");
+  } catch {
+    return null;
+  }
+}
+
+function list(folder) {
+  try {
+    return readdirSync(folder);
+  } catch {
+    return [];
+  }
+}
+
+// The seconds of processor time of the thread that took the most since `before`.
+function busiest(before, after) {
+  const most = Math.max(0, ...[...after].map(([thread, t]) => t - (before.get(thread) || 0)));
+  return most / TICKS;
+}
+
+// The seconds from Enter to the answer, and the processor time of the
+// browser's busiest thread meanwhile.
+async function entry(browser, line, text, times, bound) {
+  await browser.run((text, times) => window.bench.watch(text, times).then(() => true), text, times);
+  const before = ticks(browser.pid);
+  await browser.type(line);
+  await browser.enter();
+  const [seconds] = await answered(browser, bound);
+  if (seconds === null)
+    throw new Error(`no answer to ${line} within ${bound} s`);
+  return [seconds, busiest(before, ticks(browser.pid))];
+}
+
+// A browser of its own for each series: a module compiled in one would
+// start optimized in the next.
+async function browsing(engine, screen, series) {
+  const browser = await engine.open(engine, screen);
+  try {
+    await browser.run(timing);
+    for (const until = Date.now() + START * 1000;
+      !(await browser.run((p) => document.getElementById("output").textContent.endsWith(p),
+        texts.prompt)); await sleep(100)) {
+      if (Date.now() > until)
+        throw new Error(`the page did not ask within ${START} s`);
+    }
+    return await series(browser);
   } finally {
     await browser.close();
   }
 }
 
-// Waits until the output holds `text` for the `times`th time and returns
-// the seconds since the last Enter. `polling` as waitForFunction takes it:
-// "mutation" for a few writes, milliseconds for many.
-async function arrives(tab, text, times, bound, polling = "mutation") {
-  const since = await tab.waitForFunction((text, times) => {
-    const output = document.getElementById("output").textContent;
-    return output.split(text).length > times && [performance.now() - window.entered];
-  }, { polling, timeout: bound * 1000 }, text, times);
-  return (await since.jsonValue())[0] / 1000;
-}
-
-const asked = (tab, times, bound) => arrives(tab, texts.prompt, times, bound);
-
-async function enter(tab, line) {
-  await tab.evaluate(() => { window.entered = null; });
-  await tab.keyboard.type(line);
-  await tab.keyboard.press("Enter");
-}
-
 // The first worst entry and the later ones, each answered "i" to go on.
-async function worst(tab) {
+async function worst(browser) {
   const seconds = [];
   for (let k = 1; k <= 1 + LATER; k++) {
-    await enter(tab, texts.worst);
-    seconds.push(await arrives(tab, texts.summary, k, SEARCH));
-    await enter(tab, "i");
-    await asked(tab, k + 1, START);
+    seconds.push(await entry(browser, texts.worst, texts.summary, k, SEARCH));
+    await entry(browser, "i", texts.prompt, k + 1, START);
   }
   return seconds;
 }
 
-// The paste goes in as one insertion, as a paste does, then Enter; done
-// when the last word's complaint and prompt are there, after all the
-// others. Null when it is not done within PASTE seconds.
-async function paste(tab) {
-  await tab.evaluate(() => { window.entered = null; });
-  await tab.keyboard.sendCharacter(texts.paste);
-  await tab.keyboard.press("Enter");
-  try {
-    return await arrives(tab, texts.answer, 1, PASTE, 100);
-  } catch (e) {
-    if (e.name !== "TimeoutError")
-      throw e;
-    return null;
-  }
+// The paste goes in as one insertion into the line, as a paste does, then
+// Enter; done when the output ends with the last word's complaint and
+// prompt, after all the others.
+async function paste(browser) {
+  await browser.run((text) => {
+    const input = document.getElementById("input");
+    input.value = text;
+    input.dispatchEvent(new InputEvent("input", { inputType: "insertFromPaste", data: text }));
+  }, texts.paste);
+  await browser.run((answer) => window.bench.watch(answer, 0).then(() => true), texts.answer);
+  await browser.enter();
+  return answered(browser, PASTE);
 }
 
+// The native program's seconds, and its processor time, from GNU time.
 function native() {
   const input = openSync(join(work, "worst.in"), "r");
+  const times = join(work, "native.time");
   try {
     const start = process.hrtime.bigint();
-    const run = spawnSync(program, [], { stdio: [input, "ignore", "inherit"], timeout: SEARCH * 1000 });
+    const run = spawnSync("/usr/bin/time", ["-f", "%U %S", "-o", times, program],
+      { stdio: [input, "ignore", "inherit"], timeout: SEARCH * 1000 });
     if (run.status !== 0)
       throw new Error(`${program} failed: ${run.error || run.signal || "status " + run.status}`);
-    return Number(process.hrtime.bigint() - start) / 1e9;
+    const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+    const [user, system] = readFileSync(times, "utf8").trim().split(/\s+/).slice(-2).map(Number);
+    return [seconds, user + system];
   } finally {
     closeSync(input);
   }
 }
 
-const results = { native: [], first: [], later: [], paste: null, paste_bound: PASTE };
-for (let k = 0; k < BROWSERS; k++) {
-  results.native.push(native());
-  const [first, ...later] = await browsing(DESKTOP, worst);
-  results.first.push(first);
-  results.later.push(...later);
+const names = asked.length ? asked : Object.keys(ENGINES);
+if (!existsSync("/usr/bin/time")) {
+  console.error("bench/page.mjs needs GNU time: install the Debian package time");
+  process.exit(1);
 }
-results.paste = await browsing(PHONE, paste);
+for (const name of names) {
+  if (!ENGINES[name]) {
+    console.error(`bench/page.mjs: no engine ${name}; ` +
+      `there are ${Object.keys(ENGINES).join(", ")}`);
+    process.exit(2);
+  }
+  ENGINES[name].name = name;
+  ENGINES[name].needs.forEach(([program, pkg]) => needProgram(program, pkg));
+}
+// The engines take turns, so that a change in the machine's load falls on
+// each alike. Each figure is a pair: seconds, and the processor time.
+const results = { paste_bound: PASTE, engines: {} };
+for (const name of names)
+  results.engines[name] = { native: [], first: [], later: [], paste: [], longest: [] };
+const shown = (pairs) => pairs.map(([s, cpu]) => `${s.toFixed(3)} s (${cpu.toFixed(2)})`).join(" ");
+for (let k = 0; k < BROWSERS; k++) {
+  for (const name of names) {
+    const figures = results.engines[name];
+    figures.native.push(native());
+    const [first, ...later] = await browsing(ENGINES[name], DESKTOP, worst);
+    figures.first.push(first);
+    figures.later.push(...later);
+    console.error(`${name}: native ${shown(figures.native.slice(-1))}, first ${shown([first])}, ` +
+      `later ${shown(later)}`);
+  }
+}
+for (const name of names) {
+  const [seconds, longest] = await browsing(ENGINES[name], PHONE, paste);
+  results.engines[name].paste.push(seconds);
+  results.engines[name].longest.push(longest);
+  console.error(`${name}: paste ${seconds} s, longest frame ${longest} s`);
+}
 writeFileSync(join(work, "page.json"), JSON.stringify(results, null, 1) + "\n");

@@ -2,10 +2,11 @@
 # Builds an optimized osztok and the plain loop in build-bench/, and the web
 # build's osztok.wasm and page, times them with hyperfine (whole processes,
 # input from a file, output to /dev/null; the module under node, as the
-# tests run it) and the page in headless Chromium with bench/page.mjs, takes
-# the peak memory from GNU time, and writes how the cost grows to
-# bench/scaling.tsv and bench/scaling.svg. Every run is bounded by timeout:
-# a program that hangs fails the benchmark. It installs nothing.
+# tests run it) and the page in Chromium, Firefox and WebKit with
+# bench/page.mjs, takes the peak memory from GNU time, and writes how the
+# cost grows to bench/scaling.tsv and bench/scaling.svg. Every run is
+# bounded by timeout: a program that hangs fails the benchmark. It installs
+# nothing.
 set -e
 cd "$(dirname "$0")/.."
 need() {
@@ -30,9 +31,9 @@ rm -rf $work && mkdir -p $work
 # The inputs, and the numbers of the scaling (see bench.py).
 numbers=$(python3 -B bench/bench.py inputs $work)
 
-# The page first, as it names what it lacks (puppeteer-core, Chromium);
+# The page first, as it names what it lacks (puppeteer-core, a browser);
 # each of its waits is bounded in it, and the whole here.
-timeout 900 node bench/page.mjs build-bench/web/osztok.html $osztok $work
+timeout 1800 node bench/page.mjs build-bench/web/osztok.html $osztok $work
 
 # Each run may take 300 s at most; hyperfine fails on a run that fails.
 bounded="timeout 300"

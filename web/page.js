@@ -14,6 +14,11 @@ const endedWith = (status) => WORDS.ENDED_WITH.replace("{status}", status);
 const WORKING_AFTER = 300; // ms
 // The most of the program's output spoken at once, in characters.
 const SPOKEN = 2000;
+// Characters of the output laid out together (see settle), and of one of
+// its texts: WebKit took seconds to lay out a paste's echo as one text.
+const BLOCK = 4096, PART = 512;
+// The most characters of output shown at one frame (see flush).
+const FRAME = 16384;
 // A program not started by then, with no error either, cannot run here.
 const START_WITHIN = 5000; // ms
 // How long what the page speaks stays after it last changed: a screen
@@ -212,25 +217,47 @@ function show(text, kind) {
     frame = requestAnimationFrame(flush);
 }
 
-function flush() {
+// All that is pending, or at a frame (`now` given) FRAME characters of it:
+// a browser that falls behind would otherwise take ever more at each
+// frame, and each frame longer.
+function flush(now) {
   cancelAnimationFrame(frame);
   frame = 0;
-  let said = "";
-  for (const [text, kind] of pending) {
-    if (kind) {
-      const span = document.createElement("span");
-      span.className = kind;
-      span.textContent = text;
-      output.append(span);
-    } else if (output.lastChild && output.lastChild.nodeType === Node.TEXT_NODE) {
-      output.lastChild.appendData(text);
-    } else {
-      output.append(text);
+  let said = "", room = now === undefined ? Infinity : FRAME;
+  const shown = [];
+  while (pending.length && room > 0) {
+    const [text, kind] = pending[0];
+    // What the program writes is cut at a line's end where it can; a
+    // marked text stays whole.
+    if (text.length > room && !kind) {
+      const end = text.lastIndexOf("\n", room - 1) + 1 || room;
+      shown.push([text.slice(0, end), kind]);
+      pending[0][0] = text.slice(end);
+      break;
+    }
+    shown.push(pending.shift());
+    room -= text.length;
+  }
+  for (const [text, kind] of shown) {
+    // A flood comes in pieces that end a line once they are BLOCK long.
+    for (let at = 0, end = 0; at < text.length; at = end) {
+      end = text.indexOf("\n", at + BLOCK - 1) + 1 || text.length;
+      const parts = split(text.slice(at, end));
+      if (kind) {
+        const span = document.createElement("span");
+        span.className = kind;
+        span.append(...parts);
+        output.append(span);
+      } else {
+        output.append(...parts);
+      }
+      settle();
     }
     if (kind !== "typed")
       said += text;
   }
-  pending = [];
+  if (pending.length)
+    frame = requestAnimationFrame(flush);
   if (said.trim()) {
     // Of a flood, what a listener can take: its last lines.
     const part = document.createElement("div");
@@ -241,6 +268,41 @@ function flush() {
       spoken.firstChild.remove();
   }
   (line.hidden ? restart : line).scrollIntoView({ block: "nearest" });
+}
+
+// What is written after the output's last block becomes a block of its own
+// once it is BLOCK characters long and ends a line: a frame then lays out
+// the last lines alone, where a paste's answers as one text, a million
+// pixels tall on a phone, took up to a second a frame in Chromium and
+// WebKit. Its text, and what is copied, stay the same.
+function settle() {
+  const tail = [];
+  let length = 0;
+  for (let node = output.lastChild; node && !isBlock(node); node = node.previousSibling) {
+    tail.unshift(node);
+    length += node.textContent.length;
+  }
+  if (length < BLOCK || !tail[tail.length - 1].textContent.endsWith("\n"))
+    return;
+  const block = document.createElement("span");
+  block.style.display = "block";
+  block.append(...tail);
+  output.append(block);
+}
+
+const isBlock = (node) => node.nodeType === Node.ELEMENT_NODE && node.style.display === "block";
+
+// Texts of PART characters at most; a character of two UTF-16 units stays
+// whole.
+function split(text) {
+  const parts = [];
+  for (let at = 0, end = 0; at < text.length; at = end) {
+    end = Math.min(at + PART, text.length);
+    if (end < text.length && /[\ud800-\udbff]/.test(text[end - 1]))
+      end--;
+    parts.push(text.slice(at, end));
+  }
+  return parts;
 }
 
 // The status says the program computes, unless it asks again soon.
