@@ -205,7 +205,10 @@ async function statusWhileSearching(page) {
   let problems = await judge(page, { transcript: P });
   if (problems.length)
     return problems;
-  await page.type(`${INT_MAX}\n`);
+  // The worst entry five times on one line: searches of seconds, with no
+  // wait between them, however fast the machine.
+  const entries = Array(5).fill(INT_MAX);
+  await page.type(`${entries.join(" i ")}\n`);
   problems = await judge(page, { status: page.words.WORKING });
   if (problems.length)
     return ["while the search runs:", ...problems];
@@ -226,7 +229,8 @@ async function statusWhileSearching(page) {
   if (copied.includes(page.words.WORKING) || !copied.includes(`${INT_MAX}`))
     problems.push(`selecting the page while the status shows copies ${JSON.stringify(copied)}`);
   return [...problems,
-    ...await judge(page, { transcript: `${P}${INT_MAX}\n${report(INT_MAX, [])}`, status: "" }, SEARCH)];
+    ...await judge(page, { transcript: `${P}${entries.join(" i ")}\n` +
+      entries.map((n) => report(n, [])).join(P), status: "" }, SEARCH)];
 }
 
 // What a screen reader has: the field named „Bemenet” and described by what
