@@ -115,7 +115,7 @@ def man_lines(source, where):
                 lines.append((unescape(" ".join(arguments(rest)), where), example, number))
             elif name in ALTERNATING:
                 lines.append((unescape("".join(arguments(rest)), where), example, number))
-            elif name in ("TP", "PP", "RS", "RE", "TH", "nh", "ad", "LP", "P"):
+            elif name in ("TP", "PP", "RS", "RE", "TH", "nh", "nr", "ad", "ds", "LP", "P"):
                 lines.append(("", False, number))
             else:
                 raise ValueError("%s: a request this test does not know: .%s" % (where, name))
