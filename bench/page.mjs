@@ -10,15 +10,16 @@
 // WORK/page.json for bench.py.
 //
 // usage: node bench/page.mjs PAGE PROGRAM WORK [ENGINE...]
-// WORK holds worst.in and bench.py's page-texts.json; ENGINE is chromium,
-// firefox or webkit, all three when none is named.
+// WORK holds bench.py's worst.in; ENGINE is chromium, firefox or webkit,
+// all three when none is named.
 //
 // The page test's drivers (tests/page/) start and drive the browsers, with
-// the network cut as there.
+// the network cut as there; the program's texts are tests/cases.mjs's.
 import { spawnSync } from "node:child_process";
 import { closeSync, existsSync, openSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
+import { divisors, report, TEXTS } from "../tests/cases.mjs";
 import chromium from "../tests/page/chromium.mjs";
 import firefox from "../tests/page/firefox.mjs";
 import { which } from "../tests/page/processes.mjs";
@@ -31,6 +32,10 @@ const SEARCH = 300; // seconds for a worst entry at most, as bench/run.sh bounds
 const PASTE = 60; // and for the paste: six times what the page must do
 const START = 60; // for a browser to start and the page to ask, on a loaded machine
 const TICKS = 100; // clock ticks a second in /proc, on every Linux that runs this
+const CHARACTERS = 100000; // of words pasted into the page
+// What a student might paste: words, each of which the program refuses.
+const WORDS = "Egy szám valódi osztói azok a számok, amelyekkel maradék nélkül osztható, " +
+  "kivéve az egyet és önmagát.";
 
 const [page, program, work, ...asked] = process.argv.slice(2);
 if (!work) {
@@ -38,9 +43,19 @@ if (!work) {
   process.exit(2);
 }
 const site = { url: pathToFileURL(resolve(page)).href, words: null };
-const texts = JSON.parse(readFileSync(join(work, "page-texts.json"), "utf8"));
+// The worst entry is worst.in's number, the one the native program is given.
+const WORST = readFileSync(join(work, "worst.in"), "ascii").split(/\s+/)[0];
 const DESKTOP = { width: 1280, height: 900 };
 const PHONE = { width: 390, height: 844, phone: true };
+
+// What is typed and pasted into the page, and what the page must show.
+const pasted = (WORDS + " ").repeat(Math.ceil(CHARACTERS / WORDS.length)).slice(0, CHARACTERS);
+const refused = pasted.split(/\s+/).filter(Boolean).length;
+const texts = {
+  prompt: TEXTS.PROMPT, worst: WORST,
+  summary: report(WORST, divisors(Number(WORST))).split("\n")[0],
+  paste: pasted, answer: (TEXTS.COMPLAINT + TEXTS.PROMPT).repeat(refused),
+};
 
 const ENGINES = { chromium, firefox, webkit };
 
@@ -257,7 +272,7 @@ for (const name of names) {
 }
 // The engines take turns, so that a change in the machine's load falls on
 // each alike. Each figure is a pair: seconds, and the processor time.
-const results = { paste_bound: PASTE, engines: {} };
+const results = { paste_bound: PASTE, paste_length: CHARACTERS, engines: {} };
 for (const name of names)
   results.engines[name] = { native: [], first: [], later: [], paste: [], longest: [] };
 const shown = (pairs) => pairs.map(([s, cpu]) => `${s.toFixed(3)} s (${cpu.toFixed(2)})`).join(" ");
