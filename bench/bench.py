@@ -6,8 +6,6 @@ the figures from their results.
 the scaling, comma-separated: primes (which have no divisor to write, so
 that a search is the search alone) from about 10^4 to 2147483647, evenly
 spaced on a log scale, each entered often enough for a measurable run.
-For bench/page.mjs it writes page-texts.json: what is typed into the page
-and what the page must show.
 
 `report WORK TABLE` prints each figure from hyperfine's JSON and GNU
 time's peaks, best of the runs, and bench/page.mjs's page.json, the median
@@ -23,18 +21,11 @@ import platform
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
-import texts  # noqa: E402
-
 WORST = 2147483647
 HUGE = 256 << 20  # bytes in the huge word
 SMALL = 100000  # small entries, 1 to 100, answered i
 POINTS = 12
 WORK = 4 * 10**8  # candidates in each timed run of the scaling, at least one search
-PASTE = 100000  # characters of words pasted into the page
-# What a student might paste: words, each of which the program refuses.
-WORDS = "Egy szám valódi osztói azok a számok, amelyekkel maradék nélkül osztható, " \
-    "kivéve az egyet és önmagát."
 
 
 def usage():
@@ -70,21 +61,7 @@ def write(work, name, data):
         f.write(data)
 
 
-def page_texts():
-    """What bench/page.mjs types and pastes into the page, and what the
-    page must show for it."""
-    def text(data):
-        return data.decode(texts.ENCODING)
-    paste = ((WORDS + " ") * (PASTE // len(WORDS) + 1))[:PASTE]
-    summary = texts.report(WORST, []).split(b"\n")[0]
-    return {"prompt": text(texts.PROMPT), "worst": "%d" % WORST, "summary": text(summary),
-            "paste": paste,
-            "answer": text(texts.COMPLAINT + texts.PROMPT) * len(paste.split())}
-
-
 def inputs(work):
-    with open(os.path.join(work, "page-texts.json"), "w", encoding="utf-8") as f:
-        json.dump(page_texts(), f, ensure_ascii=False)
     write(work, "worst.in", b"%d n\n" % WORST)
     write(work, "worst-plain.in", b"%d\n" % WORST)
     write(work, "small.in", b" i\n".join(b"%d" % (1 + i % 100) for i in range(SMALL)) + b" n\n")
@@ -138,7 +115,7 @@ def page(work):
                       % ("the worst entry, %s, %s, %s" % (engine, name, what),
                          median(e[i] for e in entries), median(n[i] for n in native),
                          median(ratios), ", ".join("%.2f" % r for r in ratios)))
-        name = "a paste of %d characters, %s, phone's width" % (PASTE, engine)
+        name = "a paste of %d characters, %s, phone's width" % (runs["paste_length"], engine)
         for seconds, longest in zip(figures["paste"], figures["longest"]):
             if seconds is None:
                 print("%-44s   more than %d s" % (name, runs["paste_bound"]))

@@ -10,18 +10,21 @@
 // WORK/page.json for bench.py.
 //
 // usage: node bench/page.mjs PAGE PROGRAM WORK [ENGINE...]
-// WORK holds worst.in and bench.py's page-texts.json; ENGINE is chromium,
-// firefox or webkit, all three when none is named.
+// WORK holds bench.py's worst.in; ENGINE is chromium, firefox or webkit,
+// all three when none is named.
 //
-// puppeteer-core drives Chromium and Firefox, selenium-webdriver drives
-// WebKitGTK's WebKitWebDriver under xvfb-run, as tests/page.mjs does.
-import { spawn, spawnSync } from "node:child_process";
-import { closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readdirSync, readFileSync,
-  rmSync, writeFileSync } from "node:fs";
-import { createServer } from "node:net";
-import { tmpdir } from "node:os";
-import { delimiter, join, resolve } from "node:path";
+// The page test's drivers (tests/page/) start and drive the browsers, with
+// the network cut as there; the program's texts are tests/cases.mjs's.
+import { spawnSync } from "node:child_process";
+import { closeSync, existsSync, openSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
+import { divisors, report, TEXTS } from "../tests/cases.mjs";
+import chromium from "../tests/page/chromium.mjs";
+import firefox from "../tests/page/firefox.mjs";
+import { which } from "../tests/page/processes.mjs";
+import { sleep, within } from "../tests/page/time.mjs";
+import webkit from "../tests/page/webkit.mjs";
 
 const BROWSERS = 3; // fresh browsers of each engine
 const LATER = 2; // worst entries after the first, in each browser
@@ -29,141 +32,32 @@ const SEARCH = 300; // seconds for a worst entry at most, as bench/run.sh bounds
 const PASTE = 60; // and for the paste: six times what the page must do
 const START = 60; // for a browser to start and the page to ask, on a loaded machine
 const TICKS = 100; // clock ticks a second in /proc, on every Linux that runs this
+const CHARACTERS = 100000; // of words pasted into the page
+// What a student might paste: words, each of which the program refuses.
+const WORDS = "Egy szám valódi osztói azok a számok, amelyekkel maradék nélkül osztható, " +
+  "kivéve az egyet és önmagát.";
 
 const [page, program, work, ...asked] = process.argv.slice(2);
 if (!work) {
   console.error("usage: node bench/page.mjs PAGE PROGRAM WORK [ENGINE...]");
   process.exit(2);
 }
-const texts = JSON.parse(readFileSync(join(work, "page-texts.json"), "utf8"));
-const url = pathToFileURL(resolve(page)).href;
+const site = { url: pathToFileURL(resolve(page)).href, words: null };
+// The worst entry is worst.in's number, the one the native program is given.
+const WORST = readFileSync(join(work, "worst.in"), "ascii").split(/\s+/)[0];
 const DESKTOP = { width: 1280, height: 900 };
 const PHONE = { width: 390, height: 844, phone: true };
 
-const which = (name) => (process.env.PATH || "").split(delimiter).map((d) => join(d, name))
-  .find(existsSync);
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-
-async function need(module, what) {
-  try {
-    return await import(module);
-  } catch (e) {
-    if (e.code !== "ERR_MODULE_NOT_FOUND")
-      throw e;
-    console.error(`bench/page.mjs needs ${module} for ${what}: ` +
-      "run npm ci at the top of the source tree");
-    process.exit(1);
-  }
-}
-
-function needProgram(name, pkg) {
-  if (!which(name)) {
-    console.error(`bench/page.mjs needs ${name}: install the Debian package ${pkg}`);
-    process.exit(1);
-  }
-}
-
-// Chromium and Firefox: a tab of their own (Firefox's first lacks the
-// focus), `run` evaluates a function in the page, `type` types and `enter`
-// presses Enter.
-async function puppeteerBrowser(engine, screen) {
-  const { default: puppeteer } = await need("puppeteer-core", engine.name);
-  const browser = await puppeteer.launch({ browser: engine.puppeteer,
-    executablePath: which(engine.executable), headless: true, args: engine.args || [],
-    extraPrefsFirefox: engine.prefs, timeout: START * 1000,
-    protocolTimeout: (SEARCH + START) * 1000 });
-  const tab = await browser.newPage();
-  const phone = screen.phone && engine.name === "chromium";
-  await tab.setViewport({ width: screen.width, height: screen.height,
-    deviceScaleFactor: screen.phone ? 3 : 1, isMobile: Boolean(phone), hasTouch: Boolean(phone) });
-  await tab.goto(url, { timeout: START * 1000 });
-  return {
-    run: (fn, ...args) => tab.evaluate(fn, ...args),
-    type: (text) => tab.keyboard.type(text),
-    enter: () => tab.keyboard.press("Enter"),
-    close: () => browser.close(),
-    pid: browser.process().pid,
-  };
-}
-
-function freePort() {
-  return new Promise((done, failed) => {
-    const server = createServer().listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => done(port));
-    }).on("error", failed);
-  });
-}
-
-// WebKitGTK's MiniBrowser on an X server of its own, with a home of its
-// own; a theme that shrinks the browser's toolbar lets the window be a
-// phone's width, as in tests/page.mjs.
-async function webkitBrowser(engine, screen) {
-  const { Builder, Key } = await need("selenium-webdriver", "WebKit");
-  const home = mkdtempSync(join(tmpdir(), "osztok-bench-"));
-  mkdirSync(join(home, "config", "gtk-3.0"), { recursive: true });
-  writeFileSync(join(home, "config", "gtk-3.0", "gtk.css"),
-    "window.background > * * { font-size: 1px; padding: 0; margin: 0; min-width: 0; " +
-    "min-height: 0; border: 0; }\n");
-  const port = await freePort();
-  const env = { ...process.env, HOME: home, XDG_CONFIG_HOME: join(home, "config"),
-    XDG_DATA_HOME: join(home, "data"), XDG_CACHE_HOME: join(home, "cache") };
-  const server = spawn("xvfb-run", ["-a", "-f", join(home, "Xauthority"),
-    "-s", "-screen 0 1280x1024x24", "WebKitWebDriver", `--port=${port}`],
-  { env, detached: true, stdio: "ignore" });
-  const close = async (driver) => {
-    if (driver)
-      await Promise.race([driver.quit().catch(() => {}), sleep(10000)]);
-    try {
-      process.kill(-server.pid, "SIGKILL");
-    } catch {
-      // gone already
-    }
-    rmSync(home, { recursive: true, force: true });
-  };
-  let driver = null;
-  try {
-    for (const until = Date.now() + START * 1000; ; await sleep(100)) {
-      if (server.exitCode !== null || Date.now() > until)
-        throw new Error("WebKitWebDriver did not start");
-      if (await fetch(`http://127.0.0.1:${port}/status`).then((r) => r.ok, () => false))
-        break;
-    }
-    driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
-      browserName: "MiniBrowser", "webkitgtk:browserOptions": { args: ["--automation"] },
-    }).build();
-    await driver.manage().setTimeouts({ script: (SEARCH + START) * 1000,
-      pageLoad: START * 1000 });
-    await driver.manage().window().setRect({ width: screen.width, height: screen.height });
-    await driver.get(url);
-  } catch (e) {
-    await close(driver);
-    throw e;
-  }
-  return {
-    run: (fn, ...args) => driver.executeScript(fn, ...args),
-    type: (text) => driver.actions().sendKeys(text).perform(),
-    enter: () => driver.actions().sendKeys(Key.ENTER).perform(),
-    close: () => close(driver),
-    pid: server.pid,
-  };
-}
-
-// As tests/page.mjs has them: no traffic of the browser's own, no name
-// resolved, so that nothing can be fetched.
-const ENGINES = {
-  chromium: { open: puppeteerBrowser, puppeteer: "chrome", executable: "chromium",
-    needs: [["chromium", "chromium"]],
-    args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-      "--disable-background-networking", "--disable-component-update", "--disable-sync",
-      "--host-resolver-rules=MAP * ~NOTFOUND"] },
-  firefox: { open: puppeteerBrowser, puppeteer: "firefox", executable: "firefox-esr",
-    needs: [["firefox-esr", "firefox-esr"]],
-    prefs: { "network.dns.disabled": true, "network.prefetch-next": false,
-      "network.http.speculative-parallel-limit": 0 } },
-  webkit: { open: webkitBrowser,
-    needs: [["WebKitWebDriver", "webkit2gtk-driver"], ["xvfb-run", "xvfb"], ["xauth", "xauth"]] },
+// What is typed and pasted into the page, and what the page must show.
+const pasted = (WORDS + " ").repeat(Math.ceil(CHARACTERS / WORDS.length)).slice(0, CHARACTERS);
+const refused = pasted.split(/\s+/).filter(Boolean).length;
+const texts = {
+  prompt: TEXTS.PROMPT, worst: WORST,
+  summary: report(WORST, divisors(Number(WORST))).split("\n")[0],
+  paste: pasted, answer: (TEXTS.COMPLAINT + TEXTS.PROMPT).repeat(refused),
 };
+
+const ENGINES = { chromium, firefox, webkit };
 
 // Put into the page: the moment of each Enter, from which its answer is
 // timed; watch(text, times) waits for the output to hold `text` for the
@@ -278,20 +172,22 @@ function busiest(before, after) {
 // browser's busiest thread meanwhile.
 async function entry(browser, line, text, times, bound) {
   await browser.run((text, times) => window.bench.watch(text, times).then(() => true), text, times);
-  const before = ticks(browser.pid);
+  const before = ticks(browser.process.pid);
   await browser.type(line);
-  await browser.enter();
+  await browser.press("Enter");
   const [seconds] = await answered(browser, bound);
   if (seconds === null)
     throw new Error(`no answer to ${line} within ${bound} s`);
-  return [seconds, busiest(before, ticks(browser.pid))];
+  return [seconds, busiest(before, ticks(browser.process.pid))];
 }
 
 // A browser of its own for each series: a module compiled in one would
 // start optimized in the next.
 async function browsing(engine, screen, series) {
-  const browser = await engine.open(engine, screen);
+  const browser = await within(3 * START, engine.start(screen, site, true, START),
+    `the browser did not start within ${3 * START} s`);
   try {
+    await browser.open();
     await browser.run(timing);
     for (const until = Date.now() + START * 1000;
       !(await browser.run((p) => document.getElementById("output").textContent.endsWith(p),
@@ -325,7 +221,7 @@ async function paste(browser) {
     input.dispatchEvent(new InputEvent("input", { inputType: "insertFromPaste", data: text }));
   }, texts.paste);
   await browser.run((answer) => window.bench.watch(answer, 0).then(() => true), texts.answer);
-  await browser.enter();
+  await browser.press("Enter");
   return answered(browser, PASTE);
 }
 
@@ -358,12 +254,25 @@ for (const name of names) {
       `there are ${Object.keys(ENGINES).join(", ")}`);
     process.exit(2);
   }
-  ENGINES[name].name = name;
-  ENGINES[name].needs.forEach(([program, pkg]) => needProgram(program, pkg));
+  for (const [program, pkg] of ENGINES[name].needs) {
+    if (!which(program)) {
+      console.error(`bench/page.mjs needs ${program}: install the Debian package ${pkg}`);
+      process.exit(1);
+    }
+  }
+  try {
+    await import(ENGINES[name].library);
+  } catch (e) {
+    if (e.code !== "ERR_MODULE_NOT_FOUND")
+      throw e;
+    console.error(`bench/page.mjs needs the node package ${ENGINES[name].library}: ` +
+      "run npm ci at the top of the source tree");
+    process.exit(1);
+  }
 }
 // The engines take turns, so that a change in the machine's load falls on
 // each alike. Each figure is a pair: seconds, and the processor time.
-const results = { paste_bound: PASTE, engines: {} };
+const results = { paste_bound: PASTE, paste_length: CHARACTERS, engines: {} };
 for (const name of names)
   results.engines[name] = { native: [], first: [], later: [], paste: [], longest: [] };
 const shown = (pairs) => pairs.map(([s, cpu]) => `${s.toFixed(3)} s (${cpu.toFixed(2)})`).join(" ");

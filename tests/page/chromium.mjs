@@ -14,6 +14,7 @@ const chromium = {
   touch: true,
   viewport: (s) => ({ width: s.width, height: s.height, deviceScaleFactor: s.phone ? 3 : 1,
     isMobile: Boolean(s.phone), hasTouch: Boolean(s.phone) }),
-  start: (screen, site, scripts) => PuppeteerPage.start(chromium, screen, site, scripts),
+  start: (screen, site, scripts, wait) =>
+    PuppeteerPage.start(chromium, screen, site, scripts, wait),
 };
 export default chromium;

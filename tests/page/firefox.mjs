@@ -12,6 +12,7 @@ const firefox = {
   // Firefox through WebDriver BiDi emulates no phone: the viewport is
   // the phone's, its pixel ratio too.
   viewport: (s) => ({ width: s.width, height: s.height, deviceScaleFactor: s.phone ? 3 : 1 }),
-  start: (screen, site, scripts) => PuppeteerPage.start(firefox, screen, site, scripts),
+  start: (screen, site, scripts, wait) =>
+    PuppeteerPage.start(firefox, screen, site, scripts, wait),
 };
 export default firefox;

@@ -1,7 +1,9 @@
 // The one page interface: what a case does with the page, the same in
 // every engine. Each engine's driver (chromium.mjs, firefox.mjs,
 // webkit.mjs) is a subclass, started by its engine's `start(screen, site,
-// scripts)`, and gives:
+// scripts, wait)` (`wait`: the seconds the page may take to load or to
+// answer a script, WAIT unless given; a command of the driver, three times
+// that), and gives:
 //   open(url)     opens the page anew (from disk, or from `url`)
 //   js(expr)      the value of an expression in the page
 //   run(fn, ...)  the value of a function called there with the arguments
@@ -10,16 +12,19 @@
 //   tap(id)       taps (or clicks) an element by its id
 //   screenshot(file), close()
 //   errors()      the errors on the page's console since it was opened
+//   process       the process the driver started, whose group holds the
+//                 browser (the benchmark times its threads)
 // and, from here, `heard()`: what the page asked for beyond itself, and
 // those errors. `words` are the page's own words, `server` the address of
 // the test's own http server.
 export class Page {
-  // site: { url: the page on disk, server: { url, requests }, words }
+  // site: { url: the page on disk, server: { url, requests }, words };
+  // the benchmark has no server.
   constructor(site) {
     this.url = this.current = site.url;
     this.words = site.words;
-    this.server = site.server.url;
-    this.served = site.server.requests;
+    this.server = site.server ? site.server.url : null;
+    this.served = site.server ? site.server.requests : [];
     this.requests = [];
     this.refusals = false;
   }

@@ -6,7 +6,7 @@ import { sleep, WAIT } from "./time.mjs";
 
 export class PuppeteerPage extends Page {
   // engine: { puppeteer: its browser, executable, args, prefs, viewport(screen), touch }
-  static async start(engine, screen, site, scripts) {
+  static async start(engine, screen, site, scripts, wait = WAIT) {
     const { default: puppeteer } = await import("puppeteer-core");
     const browser = await puppeteer.launch({
       browser: engine.puppeteer, executablePath: which(engine.executable), headless: true,
@@ -14,11 +14,12 @@ export class PuppeteerPage extends Page {
       // for them in vain if they were turned off for the tab.
       args: [...engine.args || [], ...(scripts ? [] : ["--blink-settings=scriptEnabled=false"])],
       extraPrefsFirefox: { ...engine.prefs, ...(scripts ? {} : { "javascript.enabled": false }) },
-      defaultViewport: null, protocolTimeout: 3 * WAIT * 1000,
+      defaultViewport: null, protocolTimeout: 3 * wait * 1000,
       // The browser's own output would drown the test's.
       dumpio: false, handleSIGINT: false, handleSIGTERM: false, handleSIGHUP: false,
     });
     const page = new PuppeteerPage(site);
+    page.wait = wait;
     page.browser = browser;
     page.process = watch(browser.process());
     try {
@@ -26,7 +27,7 @@ export class PuppeteerPage extends Page {
       // typed there activate no button.
       page.tab = await browser.newPage();
       await page.tab.setViewport(engine.viewport(screen));
-      page.tab.setDefaultTimeout(3 * WAIT * 1000);
+      page.tab.setDefaultTimeout(3 * wait * 1000);
       page.logged = [];
       page.tab.on("request", (r) => page.requests.push(r.url()));
       // Its warnings and notes too: Chromium notes a page that focuses
@@ -45,7 +46,7 @@ export class PuppeteerPage extends Page {
   async open(url = this.url) {
     this.forget(url);
     this.logged.length = 0;
-    await this.tab.goto(url, { waitUntil: "load", timeout: WAIT * 1000 });
+    await this.tab.goto(url, { waitUntil: "load", timeout: this.wait * 1000 });
   }
 
   js(expression) {

@@ -11,7 +11,7 @@ import { freePort, refusingProxy } from "./server.mjs";
 import { sleep, WAIT, within } from "./time.mjs";
 
 class WebKitPage extends Page {
-  static async start(screen, site, scripts) {
+  static async start(screen, site, scripts, wait = WAIT) {
     const { Builder, By, Key } = await import("selenium-webdriver");
     const home = fs.mkdtempSync(path.join(os.tmpdir(), "osztok-webkit-"));
     // The browser's own toolbar is wider than a phone: in a theme of its
@@ -23,6 +23,7 @@ class WebKitPage extends Page {
       "min-height: 0; border: 0; }\n");
     const port = await freePort();
     const page = new WebKitPage(site);
+    page.wait = wait;
     page.home = home;
     // The browser's one way out but to the test's own server is a proxy of
     // the test's own, which answers every request with an error and keeps
@@ -41,14 +42,14 @@ class WebKitPage extends Page {
     page.Key = Key;
     try {
       await page.ready(port);
-      page.driver = await within(3 * WAIT, new Builder().usingServer(`http://127.0.0.1:${port}`)
+      page.driver = await within(3 * wait, new Builder().usingServer(`http://127.0.0.1:${port}`)
         .withCapabilities({
           browserName: "MiniBrowser",
           "webkitgtk:browserOptions": { args: ["--automation",
             `--proxy=http://127.0.0.1:${page.proxy.address().port}`, "--ignore-host=127.0.0.1",
             ...(scripts ? [] : ["--enable-javascript=false"])] },
         }).build(), "WebKitWebDriver gave no session");
-      await page.driver.manage().setTimeouts({ script: WAIT * 1000, pageLoad: WAIT * 1000 });
+      await page.driver.manage().setTimeouts({ script: wait * 1000, pageLoad: wait * 1000 });
       await page.driver.manage().window().setRect({ width: screen.width, height: screen.height });
     } catch (e) {
       await page.close();
@@ -59,7 +60,7 @@ class WebKitPage extends Page {
 
   // Until the driver answers on its port.
   async ready(port) {
-    const until = Date.now() + 3 * WAIT * 1000;
+    const until = Date.now() + 3 * this.wait * 1000;
     while (Date.now() < until) {
       if (this.process.exitCode !== null)
         throw new Error(`xvfb-run WebKitWebDriver ended: ${this.said.trim()}`);
@@ -71,7 +72,8 @@ class WebKitPage extends Page {
       }
       await sleep(100);
     }
-    throw new Error(`WebKitWebDriver did not answer within ${3 * WAIT} s: ${this.said.trim()}`);
+    throw new Error(`WebKitWebDriver did not answer within ${3 * this.wait} s: ` +
+      this.said.trim());
   }
 
   // WebKitWebDriver keeps no console log, and MiniBrowser's setting that
@@ -101,7 +103,8 @@ class WebKitPage extends Page {
   // browser that stops answering fails it, as puppeteer's protocolTimeout
   // does.
   command(promise) {
-    return within(3 * WAIT, promise, `WebKitWebDriver gave no answer within ${3 * WAIT} s`);
+    return within(3 * this.wait, promise,
+      `WebKitWebDriver gave no answer within ${3 * this.wait} s`);
   }
 
   js(expression) {
@@ -148,5 +151,5 @@ class WebKitPage extends Page {
 export default {
   needs: [["WebKitWebDriver", "webkit2gtk-driver"], ["xvfb-run", "xvfb"], ["xauth", "xauth"]],
   library: "selenium-webdriver",
-  start: (screen, site, scripts) => WebKitPage.start(screen, site, scripts),
+  start: (screen, site, scripts, wait) => WebKitPage.start(screen, site, scripts, wait),
 };
