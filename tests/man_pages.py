@@ -18,9 +18,9 @@ from common import need, summarize, usage
 WIDTH = 80
 # Two blanks or more between words, but after a sentence's end, where groff
 # puts two (the end may be followed by a closing bracket or quote); a .TP
-# tag's gap ends where its text starts, at this column.
+# tag's gap, after the lone tag, ends where its paragraph's next line
+# starts (a column that differs between groff's versions).
 GAP = re.compile(r"[^\s.!?)\]\"'*”’] {2,}(?=\S)")
-TAG_TEXT = 14
 
 
 def render(page):
@@ -49,9 +49,14 @@ def render(page):
     problems += ["%d columns: %s" % (len(line), line) for line in lines if len(line) > WIDTH]
     # Not the heading and the footer, which groff spreads on purpose.
     body = [line for line in lines if line.strip()][1:-1]
-    problems += ["words spread apart: %s" % line for line in body
-                 if any(m.end() != TAG_TEXT for m in GAP.finditer(line))]
+    problems += ["words spread apart: %s" % line for line, after in zip(body, body[1:] + [""])
+                 if any(not tag_gap(line, m, after) for m in GAP.finditer(line))]
     return problems
+
+
+def tag_gap(line, gap, after):
+    indent = len(after) - len(after.lstrip())
+    return len(line[:gap.start() + 1].split()) == 1 and gap.end() == indent
 
 
 def main():
