@@ -11,10 +11,7 @@ deb=build-ci/deb
 cache=$HOME/.cache/sbuild
 
 # fresh DIR...: empty folders, whatever an earlier run left there.
-fresh() {
-  rm -rf "$@"
-  mkdir -p "$@"
-}
+fresh() { rm -rf "$@" && mkdir -p "$@"; }
 
 # What git sees in a tree, ignored files included, but for the build
 # folders: a build or a test run must not change it.
@@ -23,9 +20,7 @@ tree_state() {
 }
 
 as_before() {
-  local now
-  now=$(tree_state "$1")
-  [[ $now == "$2" ]] || { diff <(echo "$2") <(echo "$now"); echo "left in $1"; return 1; }
+  [[ $(tree_state "$1") == "$2" ]] || { diff <(echo "$2") <(tree_state "$1"); echo "left in $1"; return 1; }
 }
 
 # Each release's chroot takes the machine's own Debian mirror from its apt

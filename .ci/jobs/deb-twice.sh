@@ -11,9 +11,8 @@ cd $deb/twice/osztok
 bash tools/debian-snapshot.sh
 if ! git diff --quiet debian/changelog; then
   git stash -q
-  if DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b >../refused.log 2>&1; then
-    echo "a checkout past the release built as the release" && exit 1
-  fi
+  ! DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b >../refused.log 2>&1 ||
+    { echo "a checkout past the release built as the release" && exit 1; }
   grep 'run tools/debian-snapshot.sh' ../refused.log >/dev/null || { cat ../refused.log && exit 1; }
   debian/rules clean >/dev/null && git stash pop -q
 fi
