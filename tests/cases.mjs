@@ -51,21 +51,21 @@ export function report(n, divisors) {
 const INT_MAX = 2147483647;
 
 // A list of numbers as the data gives it.
-export function numbers(spec) {
-  if (Array.isArray(spec))
-    return spec;
-  if ("from" in spec)
-    return Array.from({ length: spec.to - spec.from + 1 }, (_, i) => spec.from + i);
-  if ("near_squares_and_oblongs" in spec) {
+export function numbers(given) {
+  if (Array.isArray(given))
+    return given;
+  if ("from" in given)
+    return Array.from({ length: given.to - given.from + 1 }, (_, i) => given.from + i);
+  if ("near_squares_and_oblongs" in given) {
     const found = new Set();
-    for (const k of spec.near_squares_and_oblongs)
+    for (const k of given.near_squares_and_oblongs)
       for (const n of [k * k, k * (k + 1)])
         for (const d of [-1, 0, 1])
           if (n + d >= 1 && n + d <= INT_MAX)
             found.add(n + d);
     return [...found].sort((a, b) => a - b);
   }
-  throw new Error(`not a list of numbers: ${JSON.stringify(spec)}`);
+  throw new Error(`not a list of numbers: ${JSON.stringify(given)}`);
 }
 
 // The report on n; where the data gives the divisors too, this search must

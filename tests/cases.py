@@ -24,16 +24,16 @@ def divisors(n):
     return low + high[::-1]
 
 
-def numbers(spec):
+def numbers(given):
     """A list of numbers as the data gives it."""
-    if isinstance(spec, list):
-        return spec
-    if "from" in spec:
-        return list(range(spec["from"], spec["to"] + 1))
-    if "near_squares_and_oblongs" in spec:
-        return sorted({n + d for k in spec["near_squares_and_oblongs"] for n in (k * k, k * (k + 1))
+    if isinstance(given, list):
+        return given
+    if "from" in given:
+        return list(range(given["from"], given["to"] + 1))
+    if "near_squares_and_oblongs" in given:
+        return sorted({n + d for k in given["near_squares_and_oblongs"] for n in (k * k, k * (k + 1))
                        for d in (-1, 0, 1) if 1 <= n + d <= INT_MAX})
-    raise ValueError("not a list of numbers: %r" % (spec,))
+    raise ValueError("not a list of numbers: %r" % (given,))
 
 
 def report_on(piece):
